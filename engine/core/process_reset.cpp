@@ -1,0 +1,17 @@
+#include "engine/core/log.h"
+#include "engine/core/main_thread.h"
+#include "engine/core/process_state.h"
+#include "engine/platform/haptics.h"
+#include "engine/platform/prefs.h"
+
+namespace eng {
+
+void ResetProcessState() {
+    ProcessState::ResetAll();
+    Log::Clear();
+    MainThread::Clear();
+    Haptics::Reset();
+    Prefs::Reset();
+}
+
+}  // namespace eng
