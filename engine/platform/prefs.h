@@ -27,7 +27,9 @@ public:
     static std::unique_ptr<KeyValueStore> OpenFile(const std::filesystem::path& path);
     static std::unique_ptr<KeyValueStore> OpenMemory();
 
-    virtual ~KeyValueStore() = default;
+    // Flushes what is still dirty. Defined where Impl is complete, so that code which only
+    // includes this header can destroy a store.
+    virtual ~KeyValueStore();
 
     bool HasKey(std::string_view key) const;
     std::optional<Type> TypeOf(std::string_view key) const;

@@ -1,0 +1,97 @@
+#pragma once
+// A component: behaviour attached to an object and driven by the engine's callbacks.
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+
+namespace eng {
+
+class Engine;
+class GameObject;
+class Transform;
+class Time;
+class Random;
+class Collider;
+class Collision;
+using Json = nlohmann::ordered_json;
+
+// Declares the type's name, used in logs, lookups by name and the scenario report.
+#define ENG_COMPONENT(Type)                                        \
+public:                                                            \
+    static constexpr std::string_view kTypeName = #Type;           \
+    std::string_view TypeName() const override { return kTypeName; }
+
+class Component : public Lifetime {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    virtual std::string_view TypeName() const = 0;
+    // Lower runs earlier, for every callback (the game hub runs before everything else).
+    virtual int ExecutionOrder() const { return 0; }
+    // This component's own fields for the scenario report.
+    virtual Json Describe() const { return Json::object(); }
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    Time& time() const;
+    Random& random() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool IsActiveAndEnabled() const;
+    bool IsDestroyed() const { return destroyed_; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Runs the routine up to its first wait now; it then resumes from the frame loop until it
+    // ends, is stopped, or this component is destroyed or its object deactivated.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Lifecycle, in the order the engine calls them.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Contacts (from the physics step). They reach disabled components too.
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(Collision&) {}
+    virtual void OnCollisionStay(Collision&) {}
+    virtual void OnCollisionExit(Collision&) {}
+
+    // Application notifications (focus loss counts as a pause on the desktop).
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    std::uint64_t sequence_ = 0;  // creation order, breaks ties in execution order
+    int order_ = 0;               // ExecutionOrder(), read once when awoken
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enable_called_ = false;  // OnEnable ran and OnDisable has not yet
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool awake_queued_ = false;
+};
+
+}  // namespace eng

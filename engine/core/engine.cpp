@@ -1,0 +1,529 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/main_thread.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/platform/prefs.h"
+
+namespace eng {
+namespace {
+
+Engine* g_current = nullptr;
+
+bool RunsBefore(const Component* a, const Component* b) {
+    if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
+    return false;
+}
+
+// Visits `root` and the descendants whose activation just changed along with it.
+template <class F>
+void VisitChanged(GameObject& root, bool nowActive, F&& fn) {
+    fn(root);
+    for (Transform* child : root.transform().Children()) {
+        GameObject& c = child->gameObject();
+        if (nowActive ? c.ActiveInHierarchy() : c.ActiveSelf()) VisitChanged(c, nowActive, fn);
+    }
+}
+
+template <class F>
+void VisitTree(GameObject& root, F&& fn) {
+    fn(root);
+    for (Transform* child : root.transform().Children()) VisitTree(child->gameObject(), fn);
+}
+
+}  // namespace
+
+Engine::Engine() : routines_(std::make_unique<RoutineScheduler>(time_)) { g_current = this; }
+
+Engine::~Engine() {
+    // Every component hears OnDisable and OnDestroy, as on a scene unload.
+    for (auto& o : objects_) {
+        if (!o->destroyed_ && !o->Parent()) DestroyNow(*o);
+    }
+    routines_->Clear();
+    objects_.clear();
+    systems_sorted_.clear();
+    systems_by_type_.clear();
+    systems_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder build) {
+    scenes_[buildIndex] = SceneEntry{std::move(name), std::move(build)};
+}
+
+bool Engine::HasScene(int buildIndex) const { return scenes_.count(buildIndex) > 0; }
+
+std::string Engine::ActiveSceneName() const {
+    auto it = scenes_.find(active_scene_);
+    return it == scenes_.end() ? std::string() : it->second.name;
+}
+
+void Engine::LoadScene(int buildIndex) {
+    if (!HasScene(buildIndex)) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build");
+        return;
+    }
+    pending_scene_ = buildIndex;
+}
+
+void Engine::LoadSceneNow(int buildIndex) {
+    auto it = scenes_.find(buildIndex);
+    if (it == scenes_.end()) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build");
+        return;
+    }
+    UnloadScene();
+    ReclaimDestroyed();
+    active_scene_ = buildIndex;
+    ++scene_load_counter_;
+    ++build_depth_;
+    try {
+        it->second.build(*this);
+    } catch (const std::exception& e) {
+        Log::Error("Building scene '" + it->second.name + "' failed: " + e.what());
+    }
+    --build_depth_;
+    FlushAwakeQueue();
+}
+
+void Engine::UnloadScene() {
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_) {
+        if (!o->destroyed_ && !o->Parent() && o->scene_ != 0) roots.push_back(o.get());
+    }
+    for (GameObject* r : roots) DestroyNow(*r);
+    for (EngineSystem* s : systems_sorted_) s->OnSceneUnloaded();
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    object.transform().Root()->gameObject().scene_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    o.scene_ = scene_load_counter_ == 0 ? 1 : scene_load_counter_;
+    if (parent) o.transform().SetParent(parent, false);
+    return o;
+}
+
+GameObject& Engine::Instantiate(const Prefab& prefab, Transform* parent) {
+    ++build_depth_;
+    GameObject& root = CreateObject(prefab.name, parent);
+    root.transform().SetLocalPosition(prefab.position);
+    root.transform().SetLocalRotation(prefab.rotation);
+    if (prefab.build) {
+        try {
+            prefab.build(root);
+        } catch (const std::exception& e) {
+            Log::Error("Building '" + prefab.name + "' failed: " + e.what());
+        }
+    }
+    --build_depth_;
+    if (build_depth_ == 0) FlushAwakeQueue();
+    return root;
+}
+
+GameObject& Engine::Instantiate(const Prefab& prefab, const glm::vec3& position,
+                                const glm::quat& rotation, Transform* parent) {
+    ++build_depth_;
+    GameObject& root = Instantiate(prefab, parent);
+    root.transform().SetPosition(position);
+    root.transform().SetRotation(rotation);
+    --build_depth_;
+    if (build_depth_ == 0) FlushAwakeQueue();
+    return root;
+}
+
+void Engine::Destroy(GameObject& object) {
+    if (object.destroyed_ || object.destroy_queued_) return;
+    object.destroy_queued_ = true;
+    destroy_queue_.push_back(&object);
+}
+
+void Engine::Destroy(Component& component) {
+    if (component.destroyed_) return;
+    component_destroy_queue_.push_back(&component);
+}
+
+void Engine::DestroyImmediate(GameObject& object) {
+    if (object.destroyed_) return;
+    DestroyNow(object);
+}
+
+void Engine::DestroyNow(GameObject& object) {
+    if (object.destroyed_) return;
+    VisitTree(object, [&](GameObject& o) {
+        for (auto& c : o.components_) {
+            if (c->enable_called_ && !c->destroyed_) {
+                c->enable_called_ = false;
+                SafeCall(*c, "OnDisable", [&] { c->OnDisable(); });
+            }
+        }
+    });
+    VisitTree(object, [&](GameObject& o) {
+        for (auto& c : o.components_) {
+            if (c->awoken_ && !c->destroyed_) SafeCall(*c, "OnDestroy", [&] { c->OnDestroy(); });
+        }
+    });
+    VisitTree(object, [&](GameObject& o) {
+        for (auto& c : o.components_) {
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            routines_->StopAll(*c);
+            c->EndLifetime();
+        }
+        o.destroyed_ = true;
+        o.active_in_hierarchy_ = false;
+        for (EngineSystem* s : systems_sorted_) s->OnObjectDestroyed(o);
+        o.EndLifetime();
+    });
+    object.transform().DetachFromParent();
+    reclaim_needed_ = true;
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    if (c.enable_called_) {
+        c.enable_called_ = false;
+        SafeCall(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+    if (c.awoken_) SafeCall(c, "OnDestroy", [&] { c.OnDestroy(); });
+    c.destroyed_ = true;
+    routines_->StopAll(c);
+    c.EndLifetime();
+    reclaim_needed_ = true;
+}
+
+void Engine::ReclaimDestroyed() {
+    if (!reclaim_needed_) return;
+    reclaim_needed_ = false;
+    std::erase_if(live_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(pending_start_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(awake_queue_, [](Component* c) { return c->destroyed_; });
+    for (auto& o : objects_) {
+        if (!o->destroyed_) std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_) {
+        if (!o->destroyed_ && o->ActiveInHierarchy() && o->tag_ == tag) return o.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_) {
+        if (!o->destroyed_ && o->ActiveInHierarchy() && o->tag_ == tag) out.push_back(o.get());
+    }
+    return out;
+}
+
+std::vector<GameObject*> Engine::RootObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_) {
+        if (!o->destroyed_ && !o->Parent()) out.push_back(o.get());
+    }
+    return out;
+}
+
+namespace {
+GameObject* FindImpl(const std::vector<GameObject*>& roots,
+                     const std::vector<std::unique_ptr<GameObject>>& all, std::string_view what,
+                     bool includeInactive) {
+    auto visible = [&](const GameObject* o) {
+        return !o->IsDestroyed() && (includeInactive || o->ActiveInHierarchy());
+    };
+    if (what.find('/') == std::string_view::npos) {
+        for (const auto& o : all) {
+            if (visible(o.get()) && o->name() == what) return o.get();
+        }
+        return nullptr;
+    }
+    if (!what.empty() && what.front() == '/') what.remove_prefix(1);
+    const auto slash = what.find('/');
+    const std::string_view first = what.substr(0, slash);
+    for (GameObject* r : roots) {
+        if (r->name() != first) continue;
+        GameObject* cur = r;
+        std::string_view rest = slash == std::string_view::npos ? "" : what.substr(slash + 1);
+        while (cur && !rest.empty()) {
+            const auto s = rest.find('/');
+            const std::string_view part = rest.substr(0, s);
+            GameObject* next = nullptr;
+            for (Transform* c : cur->transform().Children()) {
+                if (c->gameObject().name() == part) {
+                    next = &c->gameObject();
+                    break;
+                }
+            }
+            cur = next;
+            rest = s == std::string_view::npos ? "" : rest.substr(s + 1);
+        }
+        if (cur && visible(cur)) return cur;
+    }
+    return nullptr;
+}
+}  // namespace
+
+GameObject* Engine::Find(std::string_view nameOrPath) const {
+    return FindImpl(RootObjects(), objects_, nameOrPath, false);
+}
+
+GameObject* Engine::FindIncludingInactive(std::string_view nameOrPath) const {
+    return FindImpl(RootObjects(), objects_, nameOrPath, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void Engine::RegisterComponent(Component& c) {
+    c.sequence_ = next_sequence_++;
+    if (c.owner_->destroyed_ || !c.owner_->ActiveInHierarchy()) return;
+    if (build_depth_ > 0) {
+        if (!c.awake_queued_) {
+            c.awake_queued_ = true;
+            awake_queue_.push_back(&c);
+        }
+    } else {
+        Awaken(c);
+    }
+}
+
+void Engine::Awaken(Component& c) {
+    if (c.awoken_ || c.destroyed_) return;
+    c.awoken_ = true;
+    c.order_ = c.ExecutionOrder();
+    auto pos = std::upper_bound(live_.begin(), live_.end(), &c, [](const Component* a, const Component* b) {
+        if (a->order_ != b->order_) return a->order_ < b->order_;
+        return a->sequence_ < b->sequence_;
+    });
+    live_.insert(pos, &c);
+    pending_start_.push_back(&c);
+    SafeCall(c, "Awake", [&] { c.Awake(); });
+    if (c.enabled_ && !c.destroyed_ && !c.enable_called_ && c.owner_->ActiveInHierarchy()) {
+        c.enable_called_ = true;
+        SafeCall(c, "OnEnable", [&] { c.OnEnable(); });
+    }
+}
+
+void Engine::FlushAwakeQueue() {
+    // Every creation step of a freshly built tree runs before any first frame, in execution
+    // order; what those steps create joins the same pass.
+    while (!awake_queue_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(awake_queue_);
+        std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+            if (a->ExecutionOrder() != b->ExecutionOrder()) return RunsBefore(a, b);
+            return a->sequence_ < b->sequence_;
+        });
+        for (Component* c : batch) {
+            c->awake_queued_ = false;
+            if (!c->destroyed_ && c->owner_->ActiveInHierarchy()) Awaken(*c);
+        }
+    }
+}
+
+void Engine::ActivationChanged(GameObject& object, bool nowActive) {
+    if (object.destroyed_) return;
+    VisitChanged(object, nowActive, [&](GameObject& o) {
+        // Index loop: a callback may add components to this very object.
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component& c = *o.components_[i];
+            if (c.destroyed_) continue;
+            if (nowActive) {
+                if (!o.ActiveInHierarchy()) break;
+                if (!c.awoken_) {
+                    if (build_depth_ > 0) {
+                        if (!c.awake_queued_) {
+                            c.awake_queued_ = true;
+                            awake_queue_.push_back(&c);
+                        }
+                    } else {
+                        Awaken(c);
+                    }
+                } else if (c.enabled_ && !c.enable_called_) {
+                    c.enable_called_ = true;
+                    SafeCall(c, "OnEnable", [&] { c.OnEnable(); });
+                }
+            } else {
+                if (c.enable_called_) {
+                    c.enable_called_ = false;
+                    SafeCall(c, "OnDisable", [&] { c.OnDisable(); });
+                }
+                // Deactivating an object ends its routines.
+                routines_->StopAll(c);
+            }
+        }
+    });
+}
+
+void Engine::RunPendingStarts() {
+    if (pending_start_.empty()) return;
+    std::vector<Component*> batch;
+    batch.swap(pending_start_);
+    std::vector<Component*> keep;
+    for (Component* c : batch) {
+        if (c->destroyed_ || c->started_) continue;
+        if (!c->IsActiveAndEnabled()) {
+            keep.push_back(c);  // its first frame waits until it is enabled
+            continue;
+        }
+        c->started_ = true;
+        SafeCall(*c, "Start", [&] { c->Start(); });
+    }
+    keep.insert(keep.end(), pending_start_.begin(), pending_start_.end());
+    pending_start_.swap(keep);
+}
+
+std::vector<Component*>& Engine::LiveSnapshot() {
+    snapshot_.assign(live_.begin(), live_.end());
+    return snapshot_;
+}
+
+void Engine::ReportException(Component& c, const char* hook, const char* what) {
+    Log::Error("Exception in " + std::string(c.TypeName()) + "." + hook + " on '" +
+               (c.owner_ ? c.owner_->name() : std::string("?")) + "': " + what);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop
+
+void Engine::Step(float unscaledDeltaSeconds) {
+    const float raw = unscaledDeltaSeconds < 0.0f ? 0.0f : unscaledDeltaSeconds;
+    const float clamped = std::min(raw, time_.maximum_delta_time_);
+    time_.unscaled_delta_time_ = raw;
+    time_.unscaled_time_ += raw;
+    time_.delta_time_ = clamped * time_.time_scale_;
+    time_.time_ += time_.delta_time_;
+    time_.smooth_delta_time_ = time_.frame_count_ == 0
+                                   ? time_.delta_time_
+                                   : time_.smooth_delta_time_ +
+                                         (time_.delta_time_ - time_.smooth_delta_time_) * 0.2f;
+    ++time_.frame_count_;
+
+    // 1. Input, and work handed over from other threads.
+    input_.BeginFrame();
+    for (EngineSystem* s : systems_sorted_) s->OnInput();
+    MainThread::Drain();
+
+    // 2. Fixed steps of scaled time.
+    time_.fixed_accumulator_ += time_.delta_time_;
+    const double fixed = time_.fixed_delta_time_;
+    while (time_.fixed_accumulator_ + 1e-9 >= fixed) {
+        time_.fixed_accumulator_ -= fixed;
+        time_.in_fixed_step_ = true;
+        RunPendingStarts();
+        for (Component* c : LiveSnapshot()) {
+            if (!c->destroyed_ && c->started_ && c->IsActiveAndEnabled()) {
+                SafeCall(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+            }
+        }
+        for (EngineSystem* s : systems_sorted_) s->OnFixedStep(static_cast<float>(fixed));
+        time_.fixed_time_ += fixed;
+        routines_->ResumeFixedStep();
+        time_.in_fixed_step_ = false;
+    }
+
+    // 3. Per-frame callbacks; components new this frame get their first frame first.
+    RunPendingStarts();
+    for (Component* c : LiveSnapshot()) {
+        if (!c->destroyed_ && c->started_ && c->IsActiveAndEnabled()) {
+            SafeCall(*c, "Update", [&] { c->Update(); });
+        }
+    }
+
+    // 4. Routines.
+    routines_->ResumeFrame();
+
+    // 5. Tweens and animators.
+    for (EngineSystem* s : systems_sorted_) s->OnAnimate(time_.delta_time_);
+
+    // 6. Late per-frame callbacks.
+    for (Component* c : LiveSnapshot()) {
+        if (!c->destroyed_ && c->started_ && c->IsActiveAndEnabled()) {
+            SafeCall(*c, "LateUpdate", [&] { c->LateUpdate(); });
+        }
+    }
+
+    // 7. Render.
+    for (EngineSystem* s : systems_sorted_) s->OnRender();
+
+    // 8. End of frame.
+    routines_->ResumeEndOfFrame();
+    for (EngineSystem* s : systems_sorted_) s->OnEndOfFrame();
+    while (!destroy_queue_.empty() || !component_destroy_queue_.empty()) {
+        std::vector<GameObject*> objects;
+        objects.swap(destroy_queue_);
+        for (GameObject* o : objects) {
+            if (!o->destroyed_) DestroyNow(*o);
+        }
+        std::vector<Component*> comps;
+        comps.swap(component_destroy_queue_);
+        for (Component* c : comps) DestroyComponentNow(*c);
+    }
+    if (pending_scene_ >= 0) {
+        const int next = pending_scene_;
+        pending_scene_ = -1;
+        LoadSceneNow(next);
+    }
+    ReclaimDestroyed();
+    KeyValueStore& store = Prefs::Store();
+    if (store.Dirty()) store.Flush();
+}
+
+void Engine::RunFrames(int frames, float frameSeconds) {
+    for (int i = 0; i < frames; ++i) Step(frameSeconds);
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    for (Component* c : LiveSnapshot()) {
+        if (!c->destroyed_ && c->owner_->ActiveInHierarchy()) {
+            SafeCall(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+        }
+    }
+    if (paused) Prefs::Store().Flush();
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+    for (Component* c : LiveSnapshot()) {
+        if (!c->destroyed_ && c->owner_->ActiveInHierarchy()) {
+            SafeCall(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+        }
+    }
+    if (!focused) Prefs::Store().Flush();
+}
+
+void Engine::Quit() {
+    if (quit_requested_) return;
+    quit_requested_ = true;
+    for (Component* c : LiveSnapshot()) {
+        if (!c->destroyed_ && c->owner_->ActiveInHierarchy()) {
+            SafeCall(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+        }
+    }
+    Prefs::Store().Flush();
+}
+
+void Engine::SortSystems() {
+    systems_sorted_.clear();
+    for (auto& s : systems_) systems_sorted_.push_back(s.get());
+    std::stable_sort(systems_sorted_.begin(), systems_sorted_.end(),
+                     [](const EngineSystem* a, const EngineSystem* b) { return a->Order() < b->Order(); });
+}
+
+}  // namespace eng

@@ -1,0 +1,183 @@
+#pragma once
+// The engine: owns the objects, the frame loop, scenes, time, routines and the systems.
+//
+// A frame runs: input; fixed steps (FixedUpdate, then each system's fixed step, then routines
+// waiting for a fixed step); Start where due, then Update; routines; animation systems
+// (tweens, animators); LateUpdate; render; end of frame (routines waiting for it, deferred
+// destroys, a pending scene load, the key-value store's commit).
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/engine_system.h"
+#include "engine/core/game_object.h"
+#include "engine/core/prefab.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/platform/input.h"
+
+namespace eng {
+
+class RoutineScheduler;
+
+class Engine {
+public:
+    Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    // The engine of this process, for static game operations that act on the scene (a scene
+    // reload, a global lookup). Null when no engine exists.
+    static Engine* Current();
+
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    Screen& screen() { return screen_; }
+
+    // Scenes, by build index.
+    using SceneBuilder = std::function<void(Engine&)>;
+    void RegisterScene(int buildIndex, std::string name, SceneBuilder build);
+    bool HasScene(int buildIndex) const;
+    void LoadScene(int buildIndex);     // applied at the end of the frame
+    void LoadSceneNow(int buildIndex);  // boot, tests
+    int ActiveSceneIndex() const { return active_scene_; }
+    std::string ActiveSceneName() const;
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Objects.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+    GameObject& Instantiate(const Prefab& prefab, const glm::vec3& position,
+                            const glm::quat& rotation, Transform* parent = nullptr);
+    void Destroy(GameObject& object);  // at the end of the frame
+    void Destroy(Component& component);
+    // Leaves the hierarchy and lookups now; memory is reclaimed at the end of the frame.
+    void DestroyImmediate(GameObject& object);
+
+    // Lookups see active objects only, as game code expects.
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
+    // By name, or by path from a root ("Canvas/Menu/Play").
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindIncludingInactive(std::string_view nameOrPath) const;
+    std::vector<GameObject*> RootObjects() const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->destroyed_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects_) {
+            if (o->destroyed_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            for (T* t : o->GetComponents<T>()) out.push_back(t);
+        }
+        return out;
+    }
+    std::size_t ObjectCount() const { return objects_.size(); }
+
+    // Frame loop.
+    void Step(float unscaledDeltaSeconds);
+    void RunFrames(int frames, float frameSeconds);
+
+    // Application notifications, delivered to every live component.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void Quit();  // notifies components, commits the store
+    bool QuitRequested() const { return quit_requested_; }
+
+    // Systems.
+    template <class S, class... A>
+    S& AddSystem(A&&... args) {
+        auto owned = std::make_unique<S>(std::forward<A>(args)...);
+        S& ref = *owned;
+        systems_by_type_[std::type_index(typeid(S))] = owned.get();
+        systems_.push_back(std::move(owned));
+        SortSystems();
+        return ref;
+    }
+    template <class S>
+    S* GetSystem() const {
+        auto it = systems_by_type_.find(std::type_index(typeid(S)));
+        return it == systems_by_type_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+
+    RoutineScheduler& routines() { return *routines_; }
+
+    // Runs a callback of a component, catching what it throws: the error goes to the log with
+    // the object's name and the frame goes on.
+    template <class F>
+    void SafeCall(Component& c, const char* hook, F&& fn);
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder build;
+    };
+
+    // Lifecycle plumbing.
+    void RegisterComponent(Component& c);
+    void Awaken(Component& c);
+    void FlushAwakeQueue();
+    void ActivationChanged(GameObject& object, bool nowActive);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& c);
+    void ReclaimDestroyed();
+    void RunPendingStarts();
+    void UnloadScene();
+    void SortSystems();
+    void ReportException(Component& c, const char* hook, const char* what);
+    std::vector<Component*>& LiveSnapshot();
+
+    Time time_;
+    Random random_;
+    Input input_;
+    Screen screen_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> live_;         // awoken, sorted by (order, sequence)
+    std::vector<Component*> snapshot_;
+    std::vector<Component*> pending_start_;
+    std::vector<Component*> awake_queue_;  // deferred while a tree is being built
+    int build_depth_ = 0;
+    std::uint64_t next_sequence_ = 1;
+    std::vector<GameObject*> destroy_queue_;
+    std::vector<Component*> component_destroy_queue_;
+    bool reclaim_needed_ = false;
+    std::map<int, SceneEntry> scenes_;
+    int active_scene_ = -1;
+    int scene_load_counter_ = 0;  // objects remember which load made them
+    int pending_scene_ = -1;
+    bool quit_requested_ = false;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> systems_sorted_;
+    std::map<std::type_index, EngineSystem*> systems_by_type_;
+    std::unique_ptr<RoutineScheduler> routines_;
+};
+
+template <class F>
+void Engine::SafeCall(Component& c, const char* hook, F&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        ReportException(c, hook, e.what());
+    } catch (...) {
+        ReportException(c, hook, "unknown exception");
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#pragma once
+// The screen as game code sees it: size in pixels, frame-rate settings and the safe area.
+#include <glm/glm.hpp>
+
+namespace eng {
+
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool Contains(glm::vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
+};
+
+class Screen {
+public:
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetResolution(int width, int height) {
+        width_ = width > 0 ? width : 1;
+        height_ = height > 0 ? height : 1;
+        safe_area_ = {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+    }
+    ScreenRect SafeArea() const { return safe_area_; }
+    void SetSafeArea(ScreenRect r) { safe_area_ = r; }
+    int TargetFrameRate() const { return target_frame_rate_; }
+    void SetTargetFrameRate(int fps) { target_frame_rate_ = fps; }
+    int VSyncCount() const { return vsync_count_; }
+    void SetVSyncCount(int n) { vsync_count_ = n; }
+
+private:
+    int width_ = 828;
+    int height_ = 1792;
+    ScreenRect safe_area_{0, 0, 828, 1792};
+    int target_frame_rate_ = -1;
+    int vsync_count_ = 1;
+};
+
+}  // namespace eng

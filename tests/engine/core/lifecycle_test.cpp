@@ -1,0 +1,199 @@
+// Lifecycle order, execution order, enable/disable, destroy and exceptions, through the real
+// frame loop.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/process_state.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Probe : public eng::Component {
+    ENG_COMPONENT(Probe)
+public:
+    explicit Probe(std::string id, int order = 0) : id_(std::move(id)), order_(order) {}
+    int ExecutionOrder() const override { return order_; }
+    void Awake() override { g_calls.push_back(id_ + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(id_ + ".OnEnable"); }
+    void Start() override { g_calls.push_back(id_ + ".Start"); }
+    void Update() override {
+        ++updates;
+        if (log_updates) g_calls.push_back(id_ + ".Update");
+        if (throw_in_update) throw std::runtime_error("boom");
+    }
+    void FixedUpdate() override { ++fixed; }
+    void LateUpdate() override { ++late; }
+    void OnDisable() override { g_calls.push_back(id_ + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(id_ + ".OnDestroy"); }
+
+    int updates = 0, fixed = 0, late = 0;
+    bool log_updates = false;
+    bool throw_in_update = false;
+
+private:
+    std::string id_;
+    int order_;
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::ResetProcessState();
+        g_calls.clear();
+    }
+    eng::Engine engine;
+    static constexpr float kFrame = 1.0f / 30.0f;
+};
+
+TEST_F(LifecycleTest, LoadedSceneCreatesEverythingBeforeAnyFirstFrameInExecutionOrder) {
+    engine.RegisterScene(1, "Game", [](eng::Engine& e) {
+        auto& a = e.CreateObject("A");
+        a.AddComponent<Probe>("late", 5);
+        auto& b = e.CreateObject("B");
+        b.AddComponent<Probe>("hub", -100);
+        b.AddChild("Child").AddComponent<Probe>("child", 0);
+    });
+    engine.LoadSceneNow(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"hub.Awake", "hub.OnEnable", "child.Awake",
+                                                 "child.OnEnable", "late.Awake", "late.OnEnable"}));
+    g_calls.clear();
+    engine.Step(kFrame);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"hub.Start", "child.Start", "late.Start"}));
+}
+
+TEST_F(LifecycleTest, FirstFrameWaitsUntilTheComponentIsEnabled) {
+    auto& o = engine.CreateObject("O");
+    auto& p = o.AddComponent<Probe>("p");
+    p.SetEnabled(false);
+    g_calls.clear();
+    engine.RunFrames(3, kFrame);
+    EXPECT_EQ(p.updates, 0);
+    EXPECT_TRUE(g_calls.empty());
+    p.SetEnabled(true);
+    p.log_updates = true;
+    engine.Step(kFrame);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnEnable", "p.Start", "p.Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectIsCreatedOnlyWhenFirstShown) {
+    auto& parent = engine.CreateObject("Parent");
+    parent.SetActive(false);
+    auto& child = parent.AddChild("Child");
+    child.AddComponent<Probe>("c");
+    EXPECT_TRUE(g_calls.empty());
+    parent.SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    g_calls.clear();
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredAndReferencesReadEmptyAfterwards) {
+    auto& o = engine.CreateObject("Doomed");
+    auto& p = o.AddComponent<Probe>("d");
+    eng::Ref<eng::GameObject> ref(o);
+    eng::Ref<Probe> pref(p);
+    eng::Ref<eng::Transform> tref(o.transform());
+    engine.Step(kFrame);
+    engine.Destroy(o);
+    EXPECT_TRUE(ref);  // still there until the end of the frame
+    EXPECT_EQ(engine.Find("Doomed"), &o);
+    engine.Step(kFrame);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(pref);
+    EXPECT_FALSE(tref);
+    EXPECT_EQ(engine.Find("Doomed"), nullptr);
+    EXPECT_EQ(g_calls.back(), "d.OnDestroy");
+}
+
+TEST_F(LifecycleTest, ExceptionInACallbackIsLoggedWithTheObjectNameAndTheFrameGoesOn) {
+    auto& bad = engine.CreateObject("Broken").AddComponent<Probe>("bad", -1);
+    bad.throw_in_update = true;
+    auto& good = engine.CreateObject("Fine").AddComponent<Probe>("good", 1);
+    engine.RunFrames(2, kFrame);
+    EXPECT_EQ(good.updates, 2);
+    EXPECT_EQ(good.late, 2);
+    EXPECT_TRUE(eng::Log::Contains("Exception in Probe.Update on 'Broken': boom", eng::LogLevel::Error));
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
+    auto& p = engine.CreateObject("P").AddComponent<Probe>("p");
+    engine.RunFrames(30, kFrame);  // one second at 30 frames per second
+    EXPECT_EQ(p.fixed, 50);
+    engine.time().SetTimeScale(0.0f);
+    engine.RunFrames(30, kFrame);
+    EXPECT_EQ(p.fixed, 50);
+    EXPECT_EQ(p.updates, 60);  // per-frame callbacks never stop
+    engine.time().SetTimeScale(0.5f);
+    engine.RunFrames(30, kFrame);
+    EXPECT_EQ(p.fixed, 75);
+    EXPECT_FLOAT_EQ(engine.time().FixedDeltaTime(), 0.02f);
+}
+
+TEST_F(LifecycleTest, SceneReloadKeepsPersistentObjectsAndEmptiesSceneReferences) {
+    int builds = 0;
+    engine.RegisterScene(1, "Game", [&](eng::Engine& e) {
+        ++builds;
+        e.CreateObject("SceneThing").AddComponent<Probe>("s");
+    });
+    engine.LoadSceneNow(1);
+    auto& keep = engine.CreateObject("Keeper");
+    engine.DontDestroyOnLoad(keep);
+    eng::Ref<eng::GameObject> sceneRef(engine.Find("SceneThing"));
+    eng::Ref<eng::GameObject> keepRef(keep);
+    engine.LoadScene(1);
+    EXPECT_TRUE(sceneRef);  // a load waits for the end of the frame
+    engine.Step(kFrame);
+    EXPECT_EQ(builds, 2);
+    EXPECT_FALSE(sceneRef);
+    EXPECT_TRUE(keepRef);
+    EXPECT_NE(engine.Find("SceneThing"), nullptr);
+    EXPECT_EQ(engine.ActiveSceneIndex(), 1);
+}
+
+TEST_F(LifecycleTest, UnknownSceneIsAnErrorAndNothingChanges) {
+    engine.CreateObject("Stays");
+    engine.LoadScene(7);
+    engine.Step(kFrame);
+    EXPECT_NE(engine.Find("Stays"), nullptr);
+    EXPECT_TRUE(eng::Log::Contains("Scene with build index 7 is not in the build", eng::LogLevel::Error));
+}
+
+TEST_F(LifecycleTest, InstantiateBuildsThePrefabTreeAndCreatesItWhole) {
+    eng::Prefab prefab{"Ring", [](eng::GameObject& root) {
+                           root.SetTag("CirclePlayer");
+                           root.AddComponent<Probe>("root");
+                           for (int i = 0; i < 4; ++i) root.AddChild("Mesh" + std::to_string(i));
+                       }};
+    auto& parent = engine.CreateObject("Holder");
+    parent.transform().SetPosition({10, 0, 0});
+    auto& ring = engine.Instantiate(prefab, {1, 2, 3}, glm::quat(1, 0, 0, 0), &parent.transform());
+    EXPECT_EQ(ring.transform().ChildCount(), 4);
+    EXPECT_EQ(ring.Parent(), &parent);
+    EXPECT_NEAR(ring.transform().Position().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(ring.transform().LocalPosition().x, -9.0f, 1e-5f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"root.Awake", "root.OnEnable"}));
+    EXPECT_EQ(engine.FindWithTag("CirclePlayer"), &ring);
+    EXPECT_EQ(engine.Find("Holder/Ring/Mesh2"), ring.Child(2));
+}
+
+TEST_F(LifecycleTest, LookupsSkipInactiveObjects) {
+    auto& a = engine.CreateObject("Racer");
+    a.SetTag("Player");
+    a.SetActive(false);
+    EXPECT_EQ(engine.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(engine.Find("Racer"), nullptr);
+    EXPECT_EQ(engine.FindIncludingInactive("Racer"), &a);
+    a.SetActive(true);
+    EXPECT_EQ(engine.FindWithTag("Player"), &a);
+    EXPECT_EQ(engine.FindWithTag("player"), nullptr);  // tags are exact
+}
+
+}  // namespace
