@@ -233,6 +233,15 @@ std::vector<GameObject*> Engine::FindObjectsWithTag(std::string_view tag) const 
     return out;
 }
 
+std::vector<GameObject*> Engine::AllObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (const auto& o : objects_) {
+        if (!o->destroyed_) out.push_back(o.get());
+    }
+    return out;
+}
+
 std::vector<GameObject*> Engine::RootObjects() const {
     std::vector<GameObject*> out;
     for (const auto& o : objects_) {

@@ -15,6 +15,7 @@
 
 #include "engine/core/engine_system.h"
 #include "engine/core/game_object.h"
+#include "engine/core/layers.h"
 #include "engine/core/prefab.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
@@ -41,6 +42,7 @@ public:
     Random& random() { return random_; }
     Input& input() { return input_; }
     Screen& screen() { return screen_; }
+    LayerTable& layers() { return layers_; }
 
     // Scenes, by build index.
     using SceneBuilder = std::function<void(Engine&)>;
@@ -87,6 +89,8 @@ public:
         return out;
     }
     std::size_t ObjectCount() const { return objects_.size(); }
+    // Every live object, active or not, in creation order.
+    std::vector<GameObject*> AllObjects() const;
 
     // Frame loop.
     void Step(float unscaledDeltaSeconds);
@@ -148,6 +152,7 @@ private:
     Random random_;
     Input input_;
     Screen screen_;
+    LayerTable layers_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> live_;         // awoken, sorted by (order, sequence)
     std::vector<Component*> snapshot_;

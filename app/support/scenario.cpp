@@ -1,0 +1,294 @@
+#include "app/support/scenario.h"
+
+#include <cmath>
+
+#include "content/scenes.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/process_state.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/haptics.h"
+#include "engine/platform/prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "sdk/KFCallRecord.h"
+
+namespace app {
+namespace {
+
+[[noreturn]] void Fail(const std::string& message) { throw ScenarioError(message); }
+
+glm::vec3 Vec3(const eng::Json& j, const std::string& what) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+        Fail(what + " must be an array of three numbers");
+    }
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+eng::Json Vec3Json(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+
+// By tag, else by name, else by path from a root; inactive objects included.
+eng::GameObject* Lookup(eng::Engine& engine, const std::string& what) {
+    const auto all = engine.AllObjects();
+    for (auto* o : all) {
+        if (o->tag() == what) return o;
+    }
+    for (auto* o : all) {
+        if (o->name() == what) return o;
+    }
+    return engine.FindIncludingInactive(what);
+}
+
+eng::Json DescribeObject(eng::Engine& engine, eng::GameObject& o) {
+    eng::Json components = eng::Json::object();
+    for (const auto& c : o.Components()) {
+        if (c->IsDestroyed()) continue;
+        const std::string name(c->TypeName());
+        if (!components.contains(name)) components[name] = c->Describe();
+    }
+    return {{"name", o.name()},
+            {"active", o.ActiveSelf()},
+            {"tag", o.tag()},
+            {"layer", engine.layers().Name(o.layer())},
+            {"position", Vec3Json(o.transform().Position())},
+            {"scale", Vec3Json(o.transform().LocalScale())},
+            {"components", components}};
+}
+
+void PreloadPrefs(const eng::Json& prefs) {
+    if (!prefs.is_object()) Fail("\"prefs\" must be an object");
+    for (const auto& [key, value] : prefs.items()) {
+        if (value.is_number_integer()) {
+            const auto v = value.get<long long>();
+            if (v < INT32_MIN || v > INT32_MAX) Fail("prefs." + key + " is outside the 32-bit range");
+            eng::Prefs::SetInt(key, static_cast<int>(v));
+        } else if (value.is_number_float()) {
+            eng::Prefs::SetFloat(key, value.get<float>());
+        } else if (value.is_object() && value.size() == 1 && value.contains("float") &&
+                   value["float"].is_number()) {
+            eng::Prefs::SetFloat(key, value["float"].get<float>());
+        } else if (value.is_string()) {
+            eng::Prefs::SetString(key, value.get<std::string>());
+        } else if (value.is_boolean()) {
+            eng::Prefs::SetInt(key, value.get<bool>() ? 1 : 0);
+        } else {
+            Fail("prefs." + key + " must be an integer, a number, {\"float\": x} or a text");
+        }
+    }
+    eng::Prefs::Save();
+}
+
+eng::Json PrefsReport() {
+    eng::Json out = eng::Json::object();
+    for (const auto& e : eng::Prefs::Store().All()) {
+        std::visit([&](const auto& v) { out[e.key] = v; }, e.value);
+    }
+    return out;
+}
+
+class Runner {
+public:
+    Runner(eng::Engine& engine, float frameSeconds) : engine_(engine), dt_(frameSeconds) {}
+
+    void RunStep(const eng::Json& step, std::size_t index) {
+        const std::string where = "step " + std::to_string(index + 1);
+        if (!step.is_object() || step.empty()) Fail(where + " must be an object");
+        if (step.contains("frames")) {
+            const auto& n = step["frames"];
+            if (!n.is_number_integer() || n.get<long long>() < 0) Fail(where + ": \"frames\" must be a whole number >= 0");
+            Frames(n.get<long long>());
+        } else if (step.contains("seconds")) {
+            const auto& s = step["seconds"];
+            if (!s.is_number() || s.get<double>() < 0) Fail(where + ": \"seconds\" must be a number >= 0");
+            Frames(static_cast<long long>(std::ceil(s.get<double>() / dt_ - 1e-9)));
+        } else if (step.contains("touch")) {
+            Touch(step, where);
+        } else if (step.contains("joystick")) {
+            const auto& j = step["joystick"];
+            if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+                Fail(where + ": \"joystick\" must be [x, y]");
+            }
+            engine_.input().SetJoystick({j[0].get<float>(), j[1].get<float>()});
+        } else if (step.contains("press")) {
+            Press(step["press"], where);
+        } else if (step.contains("set")) {
+            Set(step["set"], where);
+        } else {
+            Fail(where + ": unknown step " + step.dump());
+        }
+    }
+
+    long long frames() const { return frames_; }
+
+private:
+    void Frames(long long n) {
+        for (long long i = 0; i < n; ++i) {
+            engine_.Step(dt_);
+            ++frames_;
+        }
+    }
+
+    void Touch(const eng::Json& step, const std::string& where) {
+        static const std::map<std::string, eng::TouchPhase> phases = {
+            {"began", eng::TouchPhase::Began},
+            {"moved", eng::TouchPhase::Moved},
+            {"stationary", eng::TouchPhase::Stationary},
+            {"ended", eng::TouchPhase::Ended},
+            {"canceled", eng::TouchPhase::Canceled}};
+        const auto& p = step["touch"];
+        if (!p.is_string() || !phases.count(p.get<std::string>())) {
+            Fail(where + ": \"touch\" must be began, moved, stationary, ended or canceled");
+        }
+        const bool hasX = step.contains("x"), hasY = step.contains("y");
+        if (hasX != hasY || (hasX && (!step["x"].is_number() || !step["y"].is_number()))) {
+            Fail(where + ": a touch needs both \"x\" and \"y\" as numbers");
+        }
+        if (hasX) last_touch_ = {step["x"].get<float>(), step["y"].get<float>()};
+        else if (p == "began") Fail(where + ": a touch that begins needs \"x\" and \"y\"");
+        engine_.input().InjectTouch(0, phases.at(p.get<std::string>()), last_touch_);
+        Frames(1);
+    }
+
+    void Press(const eng::Json& name, const std::string& where) {
+        if (!name.is_string()) Fail(where + ": \"press\" must name a button");
+        eng::GameObject* o = engine_.FindIncludingInactive(name.get<std::string>());
+        if (!o) {
+            for (auto* each : engine_.AllObjects()) {
+                if (each->name() == name.get<std::string>()) {
+                    o = each;
+                    break;
+                }
+            }
+        }
+        if (!o) Fail(where + ": no object named \"" + name.get<std::string>() + "\"");
+        if (!o->GetComponent<eng::ui::Button>()) {
+            Fail(where + ": \"" + name.get<std::string>() + "\" is not a button");
+        }
+        auto* rect = o->GetComponent<eng::ui::RectTransform>();
+        if (!rect) Fail(where + ": \"" + name.get<std::string>() + "\" has no rectangle to tap");
+        // Exactly a tap: down and up at the button's centre, a frame each.
+        last_touch_ = rect->ScreenCenter();
+        engine_.input().InjectTouch(0, eng::TouchPhase::Began, last_touch_);
+        Frames(1);
+        engine_.input().InjectTouch(0, eng::TouchPhase::Ended, last_touch_);
+        Frames(1);
+    }
+
+    void Set(const eng::Json& set, const std::string& where) {
+        if (!set.is_object() || !set.contains("object") || !set["object"].is_string()) {
+            Fail(where + ": \"set\" needs an \"object\" name");
+        }
+        const std::string name = set["object"].get<std::string>();
+        eng::GameObject* o = Lookup(engine_, name);
+        if (!o) Fail(where + ": no object \"" + name + "\"");
+        if (set.contains("position")) o->transform().SetPosition(Vec3(set["position"], where + ": \"position\""));
+        if (set.contains("scale")) o->transform().SetLocalScale(Vec3(set["scale"], where + ": \"scale\""));
+        if (set.contains("active")) {
+            if (!set["active"].is_boolean()) Fail(where + ": \"active\" must be true or false");
+            o->SetActive(set["active"].get<bool>());
+        }
+    }
+
+    eng::Engine& engine_;
+    float dt_;
+    long long frames_ = 0;
+    glm::vec2 last_touch_{0.0f};
+};
+
+eng::Json ObjectsReport(eng::Engine& engine, const eng::Json& names) {
+    eng::Json out = eng::Json::object();
+    if (!names.is_array()) Fail("\"report\" must be a list of names");
+    for (const auto& n : names) {
+        if (!n.is_string()) Fail("\"report\" entries must be texts");
+        const std::string what = n.get<std::string>();
+        if (what.rfind("all:", 0) == 0) {
+            eng::Json list = eng::Json::array();
+            for (auto* o : engine.AllObjects()) {
+                if (o->tag() == what.substr(4)) list.push_back(DescribeObject(engine, *o));
+            }
+            out[what] = list;
+        } else if (what.rfind("children:", 0) == 0) {
+            eng::GameObject* parent = Lookup(engine, what.substr(9));
+            if (!parent) Fail("report: no object \"" + what.substr(9) + "\"");
+            eng::Json list = eng::Json::array();
+            for (eng::Transform* c : parent->transform().Children()) {
+                list.push_back(DescribeObject(engine, c->gameObject()));
+            }
+            out[what] = list;
+        } else {
+            eng::GameObject* o = Lookup(engine, what);
+            if (!o) Fail("report: no object \"" + what + "\"");
+            out[what] = DescribeObject(engine, *o);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+eng::Json ReadScenarioFile(const std::filesystem::path& path) {
+    const auto text = eng::ReadTextFile(path);
+    if (!text) Fail("cannot read scenario " + path.string());
+    std::string error;
+    auto parsed = eng::ParseJson(*text, &error);
+    if (!parsed) Fail("scenario " + path.string() + " is not valid JSON: " + error);
+    if (!parsed->is_object()) Fail("scenario " + path.string() + " must be a JSON object");
+    return *parsed;
+}
+
+eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options) {
+    if (!scenario.is_object()) Fail("a scenario must be a JSON object");
+    const int scene = scenario.value("scene", content::kLoadingScene);
+    const double fps = scenario.contains("fps") ? scenario["fps"].get<double>() : 30.0;
+    if (!(fps > 0 && fps <= 1000)) Fail("\"fps\" must be a number between 0 and 1000");
+
+    eng::ResetProcessState();
+    eng::DataFolder::SetPath(options.dataDir);
+    eng::Prefs::Install(eng::KeyValueStore::OpenFile(options.dataDir / "prefs.db"));
+    if (scenario.contains("prefs")) PreloadPrefs(scenario["prefs"]);
+    KiteflySdk::KFCallRecord::Enable(true);
+
+    eng::Engine engine;
+    content::SetUpEngine(engine);
+    if (!engine.HasScene(scene)) Fail("\"scene\": no scene with build index " + std::to_string(scene));
+    if (scenario.contains("seed")) {
+        if (!scenario["seed"].is_number_integer()) Fail("\"seed\" must be an integer");
+        engine.random().Seed(scenario["seed"].get<std::uint32_t>());
+    }
+    if (scenario.contains("screen")) {
+        const auto& s = scenario["screen"];
+        if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer() ||
+            s[0].get<int>() <= 0 || s[1].get<int>() <= 0) {
+            Fail("\"screen\" must be [width, height] in pixels");
+        }
+        engine.screen().SetResolution(s[0].get<int>(), s[1].get<int>());
+    }
+    engine.LoadSceneNow(scene);
+
+    Runner runner(engine, static_cast<float>(1.0 / fps));
+    if (scenario.contains("steps")) {
+        const auto& steps = scenario["steps"];
+        if (!steps.is_array()) Fail("\"steps\" must be a list");
+        for (std::size_t i = 0; i < steps.size(); ++i) runner.RunStep(steps[i], i);
+    }
+
+    eng::Json report;
+    report["frames"] = runner.frames();
+    report["time"] = engine.time().SceneTime();
+    report["prefs"] = PrefsReport();
+    eng::Json log = eng::Json::array();
+    for (const auto& e : eng::Log::Entries()) {
+        log.push_back({{"level", std::string(eng::LogLevelName(e.level))}, {"text", e.text}});
+    }
+    report["log"] = log;
+    report["sdk"] = KiteflySdk::KFCallRecord::Entries();
+    report["statics"] = eng::ProcessState::DescribeAll();
+    report["haptics"] = {{"enabled", eng::Haptics::Enabled()},
+                         {"light", eng::Haptics::LightCount()},
+                         {"medium", eng::Haptics::MediumCount()}};
+    report["objects"] = ObjectsReport(engine, scenario.value("report", eng::Json::array()));
+    engine.Quit();
+    return report;
+}
+
+}  // namespace app

@@ -1,0 +1,106 @@
+// The game scene: the hub and its managers, the four racers, the camera and the menus.
+#include "content/HideUntilStart.h"
+#include "content/racer_prefab.h"
+#include "content/scenes.h"
+#include "content/ui_builder.h"
+#include "engine/core/engine.h"
+#include "game/ads/GorskAds.h"
+#include "game/economy/Collectables.h"
+#include "game/economy/Offline.h"
+#include "game/economy/Shop.h"
+#include "game/flow/FPSCounter.h"
+#include "game/flow/FadeScene.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelPattern.h"
+#include "game/outcome/BonusManager.h"
+#include "game/outcome/EndManager.h"
+#include "game/outcome/Score.h"
+#include "game/outcome/WinOrDead.h"
+#include "game/racers/CamFollow.h"
+#include "game/rings/ColorManager.h"
+
+namespace content {
+
+void BuildGameScene(eng::Engine& engine) {
+    auto& camera = engine.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.transform().SetPosition({0.0f, 10.5f, -18.0f});
+    camera.AddComponent<CamFollow>().SetEnabled(false);  // the level start switches it on
+
+    auto& hubObject = engine.CreateObject("GameManager");
+    auto& hub = hubObject.AddComponent<GameManager>();
+    hubObject.AddComponent<Level>();
+    hubObject.AddComponent<LevelPattern>();
+    hubObject.AddComponent<Score>();
+    hubObject.AddComponent<WinOrDead>();
+    hubObject.AddComponent<BonusManager>();
+    hubObject.AddComponent<EndManager>();
+    hubObject.AddComponent<ColorManager>();
+    hubObject.AddComponent<GorskAds>();
+
+    auto& collectables = engine.CreateObject("Collectables");
+    collectables.AddComponent<Collectables>();
+    auto& shop = engine.CreateObject("Shop");
+    shop.AddComponent<Shop>();
+    auto& popup = engine.CreateObject("Popup");
+    popup.AddComponent<Offline>();
+    auto& junk = engine.CreateObject("Junk");
+    auto& fade = engine.CreateObject("FadeScene").AddComponent<FadeScene>();
+
+    engine.Instantiate(RacerPrefab("Player", "Player", false));
+    auto& bots = engine.CreateObject("Bots");
+    bots.AddComponent<HideUntilStart>();
+    const char* botTags[] = {"Ennemy", "Ennemy1", "Ennemy2"};
+    for (const char* tag : botTags) engine.Instantiate(RacerPrefab(tag, tag, true), &bots.transform());
+
+    // Menus: a canvas always reachable by fingers, and the race's own canvas, whose raycaster
+    // the level start switches on.
+    auto& menuCanvas = MakeCanvas(engine, "MenuCanvas", 0);
+    auto& background = MakeImage(menuCanvas, "BackgroundUI", Stretch(), {0.42f, 0.75f, 0.95f, 1.0f});
+    background.raycastTarget = false;
+    auto& startUI = MakePanel(menuCanvas, "StartUI", Stretch());
+    MakeText(startUI, "TapToPlay", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {700, 120}}, "TAP TO PLAY", 72);
+    auto& menuUi = MakePanel(menuCanvas, "MenuUI", Stretch());
+    auto& battle = MakeButton(menuUi, "BtnBattle", {{0.5f, 0.2f}, {0.5f, 0.2f}, {0, 0}, {360, 140}},
+                              "BATTLE", {1.0f, 0.55f, 0.1f, 1.0f});
+    auto& notif = MakeImage(battle.gameObject(), "Notif",
+                            {{1, 1}, {1, 1}, {-10, -10}, {50, 50}}, {1, 0.2f, 0.2f, 1});
+    notif.raycastTarget = false;
+    auto& gemUi = MakePanel(menuCanvas, "GemUI", {{1, 1}, {1, 1}, {-160, -70}, {280, 90}});
+    MakeText(gemUi, "Gems", Stretch(), "50", 48);
+    auto& keyUi = MakePanel(menuCanvas, "KeyManagerUI", {{0, 1}, {0, 1}, {160, -70}, {280, 90}});
+    MakeText(keyUi, "Keys", Stretch(), "0/3", 48);
+    auto& txt = MakeText(menuCanvas, "Txt", {{0, 0}, {0, 0}, {170, 60}, {320, 50}}, "", 28);
+    auto& loseTxt = MakeText(menuCanvas, "LoseStrikeTxt", {{0, 0}, {0, 0}, {170, 110}, {320, 50}}, "", 28);
+    auto& fpsText = MakeText(menuCanvas, "FpsText", {{1, 0}, {1, 0}, {-120, 60}, {200, 50}}, "", 28);
+
+    auto& gameCanvas = MakeCanvas(engine, "GameCanvas", 1);
+    auto* raycaster = gameCanvas.GetComponent<eng::ui::GraphicRaycaster>();
+    raycaster->SetEnabled(false);
+
+    auto& fps = engine.CreateObject("Fps");
+    auto& counter = fps.AddComponent<FPSCounter>();
+    counter.refresh = 0.5f;
+    counter.mText = &fpsText;
+
+    hub.popup = &popup;
+    hub.collectables = &collectables;
+    hub.shop = &shop;
+    hub.fps = &fps;
+    hub.junky = &junk;
+    hub.fadeScene = &fade;
+    hub.notif = &notif.gameObject();
+    hub.btnBattle = &battle;
+    hub.bots = &bots;
+    hub.menuUi = &menuUi;
+    hub.startUI = &startUI;
+    hub.backgroundUI = &background.gameObject();
+    hub.gemUitr = &gemUi;
+    hub.keyManagerUI = &keyUi;
+    hub.mRaycaster = raycaster;
+    hub.txt = &txt;
+    hub.losestriketxt = &loseTxt;
+}
+
+}  // namespace content

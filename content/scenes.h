@@ -1,0 +1,17 @@
+#pragma once
+// The app's scenes by build index: 0 the loading scene, 1 the game scene.
+namespace eng {
+class Engine;
+}
+
+namespace content {
+
+constexpr int kLoadingScene = 0;
+constexpr int kGameScene = 1;
+
+// Adds the systems every run needs and registers both scenes.
+void SetUpEngine(eng::Engine& engine);
+void BuildLoadingScene(eng::Engine& engine);
+void BuildGameScene(eng::Engine& engine);
+
+}  // namespace content

@@ -1,0 +1,335 @@
+#include "engine/platform/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "engine/core/main_thread.h"
+
+namespace eng {
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool ValidName(std::string_view name) {
+    if (name.empty()) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u > 32 && u < 127 && c != ':';
+    });
+}
+
+bool ValidValue(std::string_view value) {
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+void Put(HttpClient::Headers& headers, std::string_view name, std::string_view value) {
+    for (auto& h : headers) {
+        if (SameName(h.first, name)) {
+            h.second = std::string(value);
+            return;
+        }
+    }
+    headers.emplace_back(std::string(name), std::string(value));
+}
+
+std::string OneLine(std::string s) {
+    for (char& c : s) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+struct Request {
+    std::string url;
+    bool post = false;
+    std::string body;
+    HttpClient::Headers headers;
+    std::chrono::milliseconds timeout{HttpClient::kDefaultTimeout};
+    std::size_t maxBody = HttpClient::kDefaultMaxBodyBytes;
+    bool followRedirects = false;
+    HttpClient::Callback callback;
+};
+
+struct Transfer {
+    std::string body;
+    std::size_t maxBody = 0;
+    bool overCap = false;
+    const std::atomic<bool>* stopping = nullptr;
+};
+
+size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->body.size() + n > t->maxBody) {
+        t->overCap = true;
+        return 0;  // makes curl abort with CURLE_WRITE_ERROR
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    return t->stopping->load() ? 1 : 0;  // non-zero cancels the transfer
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+    // Configuration, touched by the owning (main) thread only.
+    Headers defaults;
+    std::chrono::milliseconds timeout = kDefaultTimeout;
+    std::size_t maxBody = kDefaultMaxBodyBytes;
+    bool followRedirects = false;
+
+    // Shared with the worker.
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Request> queue;
+    std::atomic<bool> stopping{false};
+    std::thread worker;
+    CURLM* multi = nullptr;
+    // Checked by every posted completion: false once the client is gone.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+
+    void Enqueue(Request request) {
+        std::lock_guard lock(mutex);
+        if (!worker.joinable()) {
+            GlobalInit();
+            multi = curl_multi_init();
+            if (!multi) {
+                if (request.callback) {
+                    HttpResponse failed;
+                    failed.error = "HTTP: could not start the transfer engine";
+                    MainThread::Post([alive = alive, callback = std::move(request.callback), failed] {
+                        if (alive->load()) callback(failed);
+                    });
+                }
+                return;
+            }
+            worker = std::thread([this] { Run(); });
+        }
+        queue.push_back(std::move(request));
+        wake.notify_one();
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            queue.clear();
+        }
+        wake.notify_all();
+        if (multi) curl_multi_wakeup(multi);
+        if (worker.joinable()) worker.join();
+        if (multi) curl_multi_cleanup(multi);
+        multi = nullptr;
+        alive->store(false);
+    }
+
+    void Run() {
+        CURL* easy = curl_easy_init();
+        for (;;) {
+            Request request;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping.load() || !queue.empty(); });
+                if (stopping) break;
+                request = std::move(queue.front());
+                queue.pop_front();
+            }
+            HttpResponse response;
+            if (easy) {
+                response = Perform(easy, request);
+            } else {
+                response.error = "HTTP: could not create a transfer";
+            }
+            if (stopping) break;
+            if (request.callback) {
+                MainThread::Post([alive = alive, callback = std::move(request.callback),
+                                  response = std::move(response)] {
+                    if (alive->load()) callback(response);
+                });
+            }
+        }
+        if (easy) curl_easy_cleanup(easy);
+    }
+
+    HttpResponse Perform(CURL* easy, const Request& request) {
+        HttpResponse response;
+        Transfer transfer;
+        transfer.maxBody = request.maxBody;
+        transfer.stopping = &stopping;
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+
+        curl_easy_reset(easy);
+        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(1, request.timeout.count())));
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBody));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnWrite);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        if (request.post) {
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
+        } else {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        }
+
+        curl_slist* headers = nullptr;
+        bool headersOk = true;
+        auto append = [&](const std::string& line) {
+            curl_slist* next = curl_slist_append(headers, line.c_str());
+            if (!next) headersOk = false;
+            else headers = next;
+        };
+        for (const auto& [name, value] : request.headers) {
+            // "Name;" is curl's way of sending a header with an empty value.
+            append(value.empty() ? name + ";" : name + ": " + value);
+        }
+        if (request.post) append("Expect:");  // no 100-continue round trip
+        if (!headersOk) {
+            curl_slist_free_all(headers);
+            response.error = "HTTP: out of memory for the request headers";
+            return response;
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+        CURLcode result = CURLE_OK;
+        bool done = false;
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            done = true;
+        } else {
+            while (!done) {
+                int running = 0;
+                CURLMcode mc = curl_multi_perform(multi, &running);
+                if (mc != CURLM_OK) {
+                    result = CURLE_FAILED_INIT;
+                    break;
+                }
+                int left = 0;
+                while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                    if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
+                        result = msg->data.result;
+                        done = true;
+                    }
+                }
+                if (done) break;
+                if (stopping) {
+                    result = CURLE_ABORTED_BY_CALLBACK;
+                    break;
+                }
+                curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            }
+            curl_multi_remove_handle(multi, easy);
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+        curl_slist_free_all(headers);
+
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        response.status = status;
+        if (transfer.overCap || result == CURLE_FILESIZE_EXCEEDED) {
+            response.error = "answer body larger than the cap of " + std::to_string(request.maxBody) + " bytes";
+        } else if (result == CURLE_OPERATION_TIMEDOUT) {
+            response.error = "time-out after " + std::to_string(request.timeout.count()) + " ms";
+        } else if (result != CURLE_OK) {
+            std::string detail = errorBuffer[0] ? std::string(errorBuffer) : std::string();
+            response.error = curl_easy_strerror(result);
+            if (!detail.empty()) response.error += ": " + detail;
+            response.error = OneLine(response.error);
+        } else {
+            response.body = std::move(transfer.body);
+            if (status >= 200 && status <= 299) {
+                response.ok = true;
+            } else {
+                response.error = "HTTP " + std::to_string(status);
+            }
+        }
+        return response;
+    }
+};
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+
+HttpClient::~HttpClient() { impl_->Stop(); }
+
+void HttpClient::SetDefaultHeader(std::string_view name, std::string_view value) {
+    if (!ValidName(name) || !ValidValue(value)) {
+        // The value is never written: it may be a signature.
+        Log::Warning("HTTP: a default header with an invalid name or value was refused: " +
+                     std::string(ValidName(name) ? name : std::string_view("(invalid name)")));
+        return;
+    }
+    Put(impl_->defaults, name, value);
+}
+
+void HttpClient::ClearDefaultHeaders() { impl_->defaults.clear(); }
+void HttpClient::SetTimeout(std::chrono::milliseconds timeout) { impl_->timeout = timeout; }
+void HttpClient::SetMaxBodyBytes(std::size_t bytes) { impl_->maxBody = bytes; }
+void HttpClient::SetFollowRedirects(bool follow) { impl_->followRedirects = follow; }
+
+void HttpClient::Get(std::string_view url, Callback callback) {
+    Request r;
+    r.url = std::string(url);
+    r.headers = impl_->defaults;
+    r.timeout = impl_->timeout;
+    r.maxBody = impl_->maxBody;
+    r.followRedirects = impl_->followRedirects;
+    r.callback = std::move(callback);
+    impl_->Enqueue(std::move(r));
+}
+
+void HttpClient::Post(std::string_view url, std::string_view body, Callback callback,
+                      const Headers& extraHeaders) {
+    Request r;
+    r.url = std::string(url);
+    r.post = true;
+    r.body = std::string(body);
+    r.headers = impl_->defaults;
+    for (const auto& [name, value] : extraHeaders) {
+        if (!ValidName(name) || !ValidValue(value)) {
+            Log::Warning("HTTP: a request header with an invalid name or value was refused: " +
+                         (ValidName(name) ? name : std::string("(invalid name)")));
+            continue;
+        }
+        Put(r.headers, name, value);
+    }
+    r.timeout = impl_->timeout;
+    r.maxBody = impl_->maxBody;
+    r.followRedirects = impl_->followRedirects;
+    r.callback = std::move(callback);
+    impl_->Enqueue(std::move(r));
+}
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+#pragma once
+// An HTTP client on libcurl. Make one per service: its default headers (which may carry a
+// signature) only ever travel with that client's own requests. Requests run one at a time on
+// the client's worker thread; completions are posted to the main thread and so run inside the
+// frame loop, at MainThread::Drain().
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+struct HttpResponse {
+    bool ok = false;     // a 2xx status and the whole body
+    long status = 0;     // 0 when no answer arrived
+    std::string body;    // empty when the answer was cut off
+    std::string error;   // one line when !ok: transport failure, "HTTP 401", time-out, size cap
+};
+
+class HttpClient {
+public:
+    using Callback = std::function<void(const HttpResponse&)>;
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+
+    static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
+    static constexpr std::size_t kDefaultMaxBodyBytes = 1024 * 1024;
+
+    HttpClient();
+    // Stops the worker: queued requests are dropped, one in flight is cancelled, and no
+    // callback of this client runs afterwards (not even one already posted).
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Headers sent with every later request; setting a name again replaces its value (names
+    // compare case-insensitively). A request takes a copy of the headers, the time-out and the
+    // cap when it is made. Values are never logged.
+    void SetDefaultHeader(std::string_view name, std::string_view value);
+    void ClearDefaultHeaders();
+    void SetTimeout(std::chrono::milliseconds timeout);  // the whole exchange; default 15 s
+    void SetMaxBodyBytes(std::size_t bytes);             // default 1 MiB; larger answers fail
+    void SetFollowRedirects(bool follow);                // default off
+
+    void Get(std::string_view url, Callback callback);
+    // extraHeaders go with this request only and win over default headers of the same name.
+    void Post(std::string_view url, std::string_view body, Callback callback,
+              const Headers& extraHeaders = {});
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,16 @@
+#include "game/flow/GameStatics.h"
+
+#include "engine/core/process_state.h"
+#include "game/battle/Battle.h"
+#include "game/battle/StartBattle.h"
+#include "game/flow/GameManager.h"
+
+namespace game {
+
+void RegisterProcessState() {
+    eng::ProcessState::Register("GameManager", &GameManager::ResetStatics, &GameManager::DescribeStatics);
+    eng::ProcessState::Register("Battle", &Battle::ResetStatics, &Battle::DescribeStatics);
+    eng::ProcessState::Register("StartBattle", &StartBattle::ResetStatics, &StartBattle::DescribeStatics);
+}
+
+}  // namespace game

@@ -1,0 +1,3 @@
+#include "game/outcome/Score.h"
+
+void Score::RankOver() { ++rank_over_calls_; }

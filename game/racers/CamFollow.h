@@ -1,0 +1,9 @@
+#pragma once
+// Stands in until its own behaviour is built; the game hub and the scene already wire it.
+#include "engine/core/component.h"
+
+class CamFollow : public eng::Component {
+    ENG_COMPONENT(CamFollow)
+public:
+    eng::Json Describe() const override { return {{"enabled", enabled()}}; }
+};

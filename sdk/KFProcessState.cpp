@@ -1,0 +1,29 @@
+#include "sdk/KFProcessState.h"
+
+#include "engine/core/process_state.h"
+#include "sdk/KFAnalytics.h"
+#include "sdk/KFCallRecord.h"
+#include "sdk/KFMediation.h"
+#include "sdk/KFRemoteConfig.h"
+#include "sdk/KFTrackingAutorization.h"
+#include "sdk/vendors/FacebookSdk.h"
+
+namespace KiteflySdk {
+
+void RegisterProcessState() {
+    using eng::ProcessState;
+    ProcessState::Register("KFAnalytics", Analytics::KFAnalytics::Reset,
+                           Analytics::KFAnalytics::Describe);
+    ProcessState::Register("KFMediation", Ads::KFMediation::Reset, Ads::KFMediation::Describe);
+    ProcessState::Register("KFRemoteConfig", RemoteConfig::KFRemoteConfig::Reset,
+                           RemoteConfig::KFRemoteConfig::Describe);
+    ProcessState::Register("KFTrackingAutorization",
+                           TrackingAutorization::KFTrackingAutorization::Reset,
+                           TrackingAutorization::KFTrackingAutorization::Describe);
+    // The record itself goes into the report as the list of SDK calls, not as a static.
+    ProcessState::Register("KFCallRecord", KFCallRecord::Reset);
+    ProcessState::Register("FacebookSdk", Vendors::FacebookSdk::Reset,
+                           Vendors::FacebookSdk::Describe);
+}
+
+}  // namespace KiteflySdk
