@@ -239,7 +239,8 @@ TEST_F(HttpClientTest, ALargePostBodyArrivesWhole) {
     HttpClient client;
     Answer answer;
     std::string body(200000, 'q');
-    client.Post(server_.Url("/echo"), body, answer.Callback());
+    // (Without a Content-Type curl sends a form type, which this test server caps at 8 KiB.)
+    client.Post(server_.Url("/echo"), body, answer.Callback(), {{"Content-Type", "application/octet-stream"}});
     ASSERT_TRUE(DrainUntil([&] { return answer.Arrived(); }));
     EXPECT_TRUE(answer.response->ok) << answer.response->status << " " << answer.response->error;
     EXPECT_EQ(server_.SeenAt("/echo").body.size(), body.size());
