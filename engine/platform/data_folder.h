@@ -9,15 +9,16 @@
 namespace eng {
 
 class DataFolder {
-public:
+  public:
     // $XDG_DATA_HOME/torusrun when that variable holds an absolute path, else
     // $HOME/.local/share/torusrun, else <temp folder>/torusrun. The folder is not created here;
     // the writers below and the key-value store create it when they first write.
     static std::filesystem::path Path();
     // A file inside the data folder.
     static std::filesystem::path File(std::string_view name) { return Path() / std::string(name); }
-    static void SetPath(const std::filesystem::path& path);  // e.g. the scenario runner's --data DIR
-    static void Reset();                                     // back to the default location
+    static void SetPath(
+        const std::filesystem::path& path);  // e.g. the scenario runner's --data DIR
+    static void Reset();                     // back to the default location
 };
 
 // The whole file as bytes; nullopt when it does not exist or cannot be read (not logged: a

@@ -35,8 +35,9 @@ DeviceState& State() {
 }
 
 bool IsDeviceId(std::string_view s) {
-    return s.size() == 32 &&
-           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return s.size() == 32 && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::string NewDeviceId() {
@@ -72,7 +73,8 @@ std::string OsReleaseName() {
         std::string_view line(text->data() + pos, end - pos);
         if (line.substr(0, 12) == "PRETTY_NAME=") {
             std::string value(line.substr(12));
-            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                value.back() == value.front())
                 value = value.substr(1, value.size() - 2);
             return value;
         }
@@ -92,7 +94,9 @@ std::string DeviceInfo::DeviceUniqueIdentifier() {
     std::string id;
     if (auto text = ReadTextFile(file)) id = Trimmed(*text);
     if (!IsDeviceId(id)) {
-        if (FileExists(file)) Log::Warning("The device id file '" + file.string() + "' was unreadable; a new id was made");
+        if (FileExists(file))
+            Log::Warning("The device id file '" + file.string() +
+                         "' was unreadable; a new id was made");
         id = NewDeviceId();
         // A failure is logged by the writer; the id still holds for this run.
         WriteTextFileAtomic(file, id + "\n");
@@ -117,7 +121,9 @@ std::string DeviceInfo::OperatingSystem() {
     return os;
 }
 
-std::string DeviceInfo::AppVersion() { return TORUS_VERSION; }
+std::string DeviceInfo::AppVersion() {
+    return TORUS_VERSION;
+}
 
 std::string DeviceInfo::PackageIdentifier() {
     auto& s = State();

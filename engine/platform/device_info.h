@@ -10,9 +10,10 @@ struct DeviceInfo {
     // 32 lower-case hex digits, generated at random once and kept in the data folder's file
     // "device-id", so it is the same on every run with that folder.
     static std::string DeviceUniqueIdentifier();
-    static std::string DeviceModel();      // "Desktop x86_64"
-    static std::string OperatingSystem();  // "Linux 6.1.0-18-amd64 (Debian GNU/Linux 12 (bookworm))"
-    static std::string AppVersion();       // the build's version, e.g. "0.1.0"
+    static std::string DeviceModel();  // "Desktop x86_64"
+    static std::string
+    OperatingSystem();                // "Linux 6.1.0-18-amd64 (Debian GNU/Linux 12 (bookworm))"
+    static std::string AppVersion();  // the build's version, e.g. "0.1.0"
     static std::string PackageIdentifier();  // "com.torusrun.game" unless overridden
     static void SetPackageIdentifier(std::string id);
     // The answer is posted to the main thread (it runs at the next MainThread::Drain). The
@@ -25,7 +26,8 @@ struct DeviceInfo {
     static void Reset();
 
     static constexpr const char* kDefaultPackageIdentifier = "com.torusrun.game";
-    static constexpr const char* kZeroAdvertisingIdentifier = "00000000-0000-0000-0000-000000000000";
+    static constexpr const char* kZeroAdvertisingIdentifier =
+        "00000000-0000-0000-0000-000000000000";
     static constexpr const char* kDeviceIdFile = "device-id";
 };
 

@@ -48,7 +48,8 @@ int Base64Value(char c) {
 std::string Md5Hex(std::string_view data) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
     unsigned int len = 0;
-    if (EVP_Digest(Bytes(data), data.size(), md.data(), &len, EVP_md5(), nullptr) != 1 || len != 16) {
+    if (EVP_Digest(Bytes(data), data.size(), md.data(), &len, EVP_md5(), nullptr) != 1 ||
+        len != 16) {
         Log::Error("MD5 digest failed");
         return {};
     }

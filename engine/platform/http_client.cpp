@@ -23,7 +23,8 @@ void GlobalInit() {
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -119,9 +120,10 @@ struct HttpClient::Impl {
                 if (request.callback) {
                     HttpResponse failed;
                     failed.error = "HTTP: could not start the transfer engine";
-                    MainThread::Post([alive = alive, callback = std::move(request.callback), failed] {
-                        if (alive->load()) callback(failed);
-                    });
+                    MainThread::Post(
+                        [alive = alive, callback = std::move(request.callback), failed] {
+                            if (alive->load()) callback(failed);
+                        });
                 }
                 return;
             }
@@ -189,7 +191,8 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(1, request.timeout.count())));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(std::max<long long>(1, request.timeout.count())));
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBody));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnWrite);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
@@ -199,7 +202,8 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
         if (request.post) {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body.size()));
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
         } else {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -209,8 +213,10 @@ struct HttpClient::Impl {
         bool headersOk = true;
         auto append = [&](const std::string& line) {
             curl_slist* next = curl_slist_append(headers, line.c_str());
-            if (!next) headersOk = false;
-            else headers = next;
+            if (!next)
+                headersOk = false;
+            else
+                headers = next;
         };
         for (const auto& [name, value] : request.headers) {
             // "Name;" is curl's way of sending a header with an empty value.
@@ -260,7 +266,8 @@ struct HttpClient::Impl {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         response.status = status;
         if (transfer.overCap || result == CURLE_FILESIZE_EXCEEDED) {
-            response.error = "answer body larger than the cap of " + std::to_string(request.maxBody) + " bytes";
+            response.error =
+                "answer body larger than the cap of " + std::to_string(request.maxBody) + " bytes";
         } else if (result == CURLE_OPERATION_TIMEDOUT) {
             response.error = "time-out after " + std::to_string(request.timeout.count()) + " ms";
         } else if (result != CURLE_OK) {
@@ -282,7 +289,9 @@ struct HttpClient::Impl {
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
-HttpClient::~HttpClient() { impl_->Stop(); }
+HttpClient::~HttpClient() {
+    impl_->Stop();
+}
 
 void HttpClient::SetDefaultHeader(std::string_view name, std::string_view value) {
     if (!ValidName(name) || !ValidValue(value)) {
@@ -294,10 +303,18 @@ void HttpClient::SetDefaultHeader(std::string_view name, std::string_view value)
     Put(impl_->defaults, name, value);
 }
 
-void HttpClient::ClearDefaultHeaders() { impl_->defaults.clear(); }
-void HttpClient::SetTimeout(std::chrono::milliseconds timeout) { impl_->timeout = timeout; }
-void HttpClient::SetMaxBodyBytes(std::size_t bytes) { impl_->maxBody = bytes; }
-void HttpClient::SetFollowRedirects(bool follow) { impl_->followRedirects = follow; }
+void HttpClient::ClearDefaultHeaders() {
+    impl_->defaults.clear();
+}
+void HttpClient::SetTimeout(std::chrono::milliseconds timeout) {
+    impl_->timeout = timeout;
+}
+void HttpClient::SetMaxBodyBytes(std::size_t bytes) {
+    impl_->maxBody = bytes;
+}
+void HttpClient::SetFollowRedirects(bool follow) {
+    impl_->followRedirects = follow;
+}
 
 void HttpClient::Get(std::string_view url, Callback callback) {
     Request r;

@@ -2,7 +2,8 @@
 // An HTTP client on libcurl. Make one per service: its default headers (which may carry a
 // signature) only ever travel with that client's own requests. Requests run one at a time on
 // the client's worker thread; completions are posted to the main thread and so run inside the
-// frame loop, at MainThread::Drain().
+// frame loop, at MainThread::Drain(). A client is used (configured, asked, destroyed) from
+// one thread, the main thread.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -15,14 +16,14 @@
 namespace eng {
 
 struct HttpResponse {
-    bool ok = false;     // a 2xx status and the whole body
-    long status = 0;     // 0 when no answer arrived
-    std::string body;    // empty when the answer was cut off
-    std::string error;   // one line when !ok: transport failure, "HTTP 401", time-out, size cap
+    bool ok = false;    // a 2xx status and the whole body
+    long status = 0;    // 0 when no answer arrived
+    std::string body;   // empty when the answer was cut off
+    std::string error;  // one line when !ok: transport failure, "HTTP 401", time-out, size cap
 };
 
 class HttpClient {
-public:
+  public:
     using Callback = std::function<void(const HttpResponse&)>;
     using Headers = std::vector<std::pair<std::string, std::string>>;
 
@@ -50,7 +51,7 @@ public:
     void Post(std::string_view url, std::string_view body, Callback callback,
               const Headers& extraHeaders = {});
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -9,7 +9,8 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error, int max
     // The callback's depth is the number of containers already open around the event, so a
     // container that starts at depth d is the (d + 1)-th level of nesting.
     auto limit = [&tooDeep, maxDepth](int depth, Json::parse_event_t event, Json&) {
-        if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) {
+        if (event == Json::parse_event_t::object_start ||
+            event == Json::parse_event_t::array_start) {
             if (depth + 1 > maxDepth) {
                 tooDeep = true;
                 return false;

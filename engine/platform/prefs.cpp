@@ -25,7 +25,8 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs ("
     "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
-constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
+constexpr const char* kUpsert =
+    "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
 
@@ -161,10 +162,12 @@ struct KeyValueStore::Impl {
     }
 
     // Opens and checks one database file: quick_check, WAL, the table, every row.
-    static OpenResult TryOpen(const fs::path& path, std::map<std::string, Value, std::less<>>& rows) {
+    static OpenResult TryOpen(const fs::path& path,
+                              std::map<std::string, Value, std::less<>>& rows) {
         OpenResult r;
         sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc =
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         auto fail = [&](int code, std::string reason) {
             r.failure = Classify(code);
             r.reason = std::move(reason);
@@ -196,13 +199,15 @@ struct KeyValueStore::Impl {
 
         // Everything up to here only reads: a file that turns out to be bad is moved aside
         // exactly as it was found.
-        rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
-                                &st, nullptr);
+        rc = sqlite3_prepare_v2(
+            db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &st,
+            nullptr);
         if (rc != SQLITE_OK) return fail(rc, "its schema cannot be read: " + ErrorText(db, rc));
         rc = sqlite3_step(st);
         const bool hasTable = rc == SQLITE_ROW;
         sqlite3_finalize(st);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, "its schema cannot be read: " + ErrorText(db, rc));
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return fail(rc, "its schema cannot be read: " + ErrorText(db, rc));
 
         rows.clear();
         if (hasTable) {
@@ -222,9 +227,10 @@ struct KeyValueStore::Impl {
                         break;
                     case kTypeText: {
                         const unsigned char* t = sqlite3_column_text(st, 2);
-                        rows[key] = t ? std::string(reinterpret_cast<const char*>(t),
-                                                    static_cast<std::size_t>(sqlite3_column_bytes(st, 2)))
-                                      : std::string();
+                        rows[key] =
+                            t ? std::string(reinterpret_cast<const char*>(t),
+                                            static_cast<std::size_t>(sqlite3_column_bytes(st, 2)))
+                              : std::string();
                         break;
                     }
                     default:
@@ -232,7 +238,8 @@ struct KeyValueStore::Impl {
                 }
             }
             sqlite3_finalize(st);
-            if (rc != SQLITE_DONE) return fail(rc, "its table cannot be read: " + ErrorText(db, rc));
+            if (rc != SQLITE_DONE)
+                return fail(rc, "its table cannot be read: " + ErrorText(db, rc));
         }
 
         rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
@@ -243,8 +250,8 @@ struct KeyValueStore::Impl {
         sqlite3_finalize(st);
         if (rc != SQLITE_ROW) return fail(rc, "cannot be set up: " + ErrorText(db, rc));
         if (mode != "wal") {
-            Log::Warning("The key-value store '" + path.string() + "' runs in journal mode " + mode +
-                         " (write-ahead logging is not available there)");
+            Log::Warning("The key-value store '" + path.string() + "' runs in journal mode " +
+                         mode + " (write-ahead logging is not available there)");
         }
         char* msg = nullptr;
         rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, &msg);
@@ -260,8 +267,10 @@ struct KeyValueStore::Impl {
     }
 
     bool Prepare() {
-        return sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) == SQLITE_OK &&
-               sqlite3_prepare_v3(db, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &remove, nullptr) == SQLITE_OK;
+        return sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) ==
+                   SQLITE_OK &&
+               sqlite3_prepare_v3(db, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &remove, nullptr) ==
+                   SQLITE_OK;
     }
 
     int WriteRow(const std::string& key, const Value& value) {
@@ -300,7 +309,8 @@ struct KeyValueStore::Impl {
             return;
         }
         int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK && clearAll) rc = sqlite3_exec(db, kDeleteAll, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && clearAll)
+            rc = sqlite3_exec(db, kDeleteAll, nullptr, nullptr, nullptr);
         for (auto it = dirty.begin(); rc == SQLITE_OK && it != dirty.end(); ++it) {
             auto v = values.find(*it);
             rc = v != values.end() ? WriteRow(*it, v->second) : DeleteRow(*it);
@@ -308,7 +318,8 @@ struct KeyValueStore::Impl {
         if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             std::string reason = ErrorText(db, rc);
-            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             // The changes stay dirty and are tried again at the next flush; one line per run of
             // failures, so a full disk does not fill the log once a frame.
             if (!flushFailureLogged) {
@@ -334,7 +345,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const fs::path& path) {
     Impl& impl = *store->impl_;
     const std::string name = path.string();
     auto toMemory = [&](const std::string& why) {
-        Log::Error("The key-value store '" + name + "' " + why + "; settings are kept in memory only");
+        Log::Error("The key-value store '" + name + "' " + why +
+                   "; settings are kept in memory only");
         impl.values.clear();
         return std::move(store);
     };
@@ -354,8 +366,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const fs::path& path) {
         std::string moveError;
         fs::path aside = MoveAside(path, moveError);
         if (aside.empty()) return toMemory(first.reason + ", and " + moveError);
-        Log::Error("The key-value store '" + name + "' " + first.reason + "; it was moved aside to '" +
-                   aside.string() + "' and a fresh store was started");
+        Log::Error("The key-value store '" + name + "' " + first.reason +
+                   "; it was moved aside to '" + aside.string() +
+                   "' and a fresh store was started");
         rows.clear();
         OpenResult fresh = Impl::TryOpen(path, rows);
         if (!fresh.db) return toMemory("could not be created afresh (" + fresh.reason + ")");
@@ -375,7 +388,9 @@ KeyValueStore::~KeyValueStore() {
     if (impl_) impl_->Flush();
 }
 
-bool KeyValueStore::HasKey(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
+bool KeyValueStore::HasKey(std::string_view key) const {
+    return impl_->values.find(key) != impl_->values.end();
+}
 
 std::optional<KeyValueStore::Type> KeyValueStore::TypeOf(std::string_view key) const {
     auto it = impl_->values.find(key);
@@ -404,8 +419,12 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view fall
     return v ? *v : std::string(fallback);
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value) { impl_->Set(key, value); }
-void KeyValueStore::SetFloat(std::string_view key, float value) { impl_->Set(key, value); }
+void KeyValueStore::SetInt(std::string_view key, int value) {
+    impl_->Set(key, value);
+}
+void KeyValueStore::SetFloat(std::string_view key, float value) {
+    impl_->Set(key, value);
+}
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     impl_->Set(key, std::string(value));
 }
@@ -431,9 +450,15 @@ std::vector<KeyValueStore::Entry> KeyValueStore::All() const {
     return out;
 }
 
-void KeyValueStore::Flush() { impl_->Flush(); }
-bool KeyValueStore::Dirty() const { return impl_->clearAll || !impl_->dirty.empty(); }
-const fs::path& KeyValueStore::Path() const { return impl_->path; }
+void KeyValueStore::Flush() {
+    impl_->Flush();
+}
+bool KeyValueStore::Dirty() const {
+    return impl_->clearAll || !impl_->dirty.empty();
+}
+const fs::path& KeyValueStore::Path() const {
+    return impl_->path;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Prefs
@@ -475,7 +500,9 @@ void Prefs::Install(std::unique_ptr<KeyValueStore> store) {
     c.store = store ? std::move(store) : KeyValueStore::OpenMemory();
 }
 
-void Prefs::Reset() { Install(KeyValueStore::OpenMemory()); }
+void Prefs::Reset() {
+    Install(KeyValueStore::OpenMemory());
+}
 
 bool Prefs::GetBool(std::string_view key) {
     return Store().TypeOf(key) == KeyValueStore::Type::Int && Store().GetInt(key) == 1;
@@ -488,9 +515,10 @@ std::vector<int> Prefs::GetIntList(std::string_view key) {
     out.reserve(list->size());
     for (const auto& e : *list) {
         if (e.is_number_integer()) {
-            const bool fits = e.is_number_unsigned()
-                                  ? e.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
-                                  : e.get<std::int64_t>() >= INT32_MIN && e.get<std::int64_t>() <= INT32_MAX;
+            const bool fits =
+                e.is_number_unsigned()
+                    ? e.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
+                    : e.get<std::int64_t>() >= INT32_MIN && e.get<std::int64_t>() <= INT32_MAX;
             if (!fits) return {};
             out.push_back(static_cast<int>(e.get<std::int64_t>()));
         } else {

@@ -15,8 +15,12 @@ namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -67,7 +71,9 @@ int DaysInMonth(int year, int month) {
     return kDays[month - 1];
 }
 
-std::int64_t MsOfDay(const DateTime& v) { return v.wallMs - FloorDiv(v.wallMs, kMsPerDay) * kMsPerDay; }
+std::int64_t MsOfDay(const DateTime& v) {
+    return v.wallMs - FloorDiv(v.wallMs, kMsPerDay) * kMsPerDay;
+}
 
 // Shortest round-trip digits of a finite non-zero value: the significant digits and the
 // decimal exponent of the first one.
@@ -123,7 +129,8 @@ std::string Shortest(T value, int precision) {
 
 std::string Pad(long long v, int width) {
     std::string s = std::to_string(v);
-    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
+    if (static_cast<int>(s.size()) < width)
+        s.insert(0, static_cast<std::size_t>(width) - s.size(), '0');
     return s;
 }
 
@@ -191,12 +198,16 @@ std::string FormatFixed1(float value) {
     return out;
 }
 
-std::string FormatShortestFloat(float value) { return Shortest(value, 7); }
-std::string FormatShortestDouble(double value) { return Shortest(value, 15); }
+std::string FormatShortestFloat(float value) {
+    return Shortest(value, 7);
+}
+std::string FormatShortestDouble(double value) {
+    return Shortest(value, 15);
+}
 
 std::string FormatGrouped(long long value) {
-    unsigned long long magnitude =
-        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
     std::string digits = std::to_string(magnitude);
     std::string out;
     out.reserve(digits.size() + digits.size() / 3 + 1);
@@ -230,7 +241,8 @@ std::optional<long long> ParseInteger(std::string_view text) {
     unsigned long long magnitude = 0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), magnitude);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
-    constexpr unsigned long long kMax = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    constexpr unsigned long long kMax =
+        static_cast<unsigned long long>(std::numeric_limits<long long>::max());
     if (negative) {
         if (magnitude > kMax + 1) return std::nullopt;
         return magnitude == kMax + 1 ? std::numeric_limits<long long>::min()
@@ -267,18 +279,55 @@ std::optional<double> ParseNumber(std::string_view text) {
     // from_chars takes no leading "+" and reads "." forms; the grammar above is already checked.
     std::string_view body = s.substr(start);
     double value = 0;
-    auto res = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    auto res =
+        std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too small for a double reads as zero; too large is refused. The decimal exponent of
+        // the first significant digit tells which.
+        std::size_t e = body.find_first_of("eE");
+        std::string_view mantissa = body.substr(0, e);
+        long long exponent = 0;
+        if (e != std::string_view::npos) {
+            std::string_view ex = body.substr(e + 1);
+            bool minus = !ex.empty() && ex.front() == '-';
+            if (!ex.empty() && (ex.front() == '+' || ex.front() == '-')) ex.remove_prefix(1);
+            for (char c : ex) exponent = std::min<long long>(exponent * 10 + (c - '0'), 100000);
+            if (minus) exponent = -exponent;
+        }
+        std::size_t point = mantissa.find('.');
+        if (point == std::string_view::npos) point = mantissa.size();
+        std::size_t first = mantissa.find_first_of("123456789");
+        if (first == std::string_view::npos) return negative ? -0.0 : 0.0;
+        const long long lead = first < point ? static_cast<long long>(point - first - 1)
+                                             : -static_cast<long long>(first - point);
+        if (exponent + lead < 0) return negative ? -0.0 : 0.0;
+        return std::nullopt;
+    }
     if (res.ec != std::errc() || res.ptr != body.data() + body.size()) return std::nullopt;
     return negative ? -value : value;
 }
 
-int DateTime::Year() const { return static_cast<int>(CivilFromDays(FloorDiv(wallMs, kMsPerDay)).year); }
-int DateTime::Month() const { return static_cast<int>(CivilFromDays(FloorDiv(wallMs, kMsPerDay)).month); }
-int DateTime::Day() const { return static_cast<int>(CivilFromDays(FloorDiv(wallMs, kMsPerDay)).day); }
-int DateTime::Hour() const { return static_cast<int>(MsOfDay(*this) / 3600000); }
-int DateTime::Minute() const { return static_cast<int>(MsOfDay(*this) / 60000 % 60); }
-int DateTime::Second() const { return static_cast<int>(MsOfDay(*this) / 1000 % 60); }
-int DateTime::Millisecond() const { return static_cast<int>(MsOfDay(*this) % 1000); }
+int DateTime::Year() const {
+    return static_cast<int>(CivilFromDays(FloorDiv(wallMs, kMsPerDay)).year);
+}
+int DateTime::Month() const {
+    return static_cast<int>(CivilFromDays(FloorDiv(wallMs, kMsPerDay)).month);
+}
+int DateTime::Day() const {
+    return static_cast<int>(CivilFromDays(FloorDiv(wallMs, kMsPerDay)).day);
+}
+int DateTime::Hour() const {
+    return static_cast<int>(MsOfDay(*this) / 3600000);
+}
+int DateTime::Minute() const {
+    return static_cast<int>(MsOfDay(*this) / 60000 % 60);
+}
+int DateTime::Second() const {
+    return static_cast<int>(MsOfDay(*this) / 1000 % 60);
+}
+int DateTime::Millisecond() const {
+    return static_cast<int>(MsOfDay(*this) % 1000);
+}
 
 std::optional<DateTime> MakeDateTime(int year, int month, int day, int hour, int minute, int second,
                                      int millisecond, DateTime::Kind kind) {
@@ -289,8 +338,9 @@ std::optional<DateTime> MakeDateTime(int year, int month, int day, int hour, int
     }
     DateTime v;
     v.kind = kind;
-    v.wallMs = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * kMsPerDay +
-               ((hour * 60LL + minute) * 60 + second) * 1000 + millisecond;
+    v.wallMs =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * kMsPerDay +
+        ((hour * 60LL + minute) * 60 + second) * 1000 + millisecond;
     return v;
 }
 
@@ -301,7 +351,9 @@ DateTime NowUtc() {
     return v;
 }
 
-DateTime NowLocal() { return ToLocal(NowUtc()); }
+DateTime NowLocal() {
+    return ToLocal(NowUtc());
+}
 
 DateTime ToLocal(const DateTime& value) {
     if (value.kind == DateTime::Kind::Local) return value;
@@ -311,7 +363,8 @@ DateTime ToLocal(const DateTime& value) {
     DateTime v;
     v.kind = DateTime::Kind::Local;
     v.wallMs = DaysFromCivil(tm.tm_year + 1900LL, static_cast<unsigned>(tm.tm_mon + 1),
-                             static_cast<unsigned>(tm.tm_mday)) * kMsPerDay +
+                             static_cast<unsigned>(tm.tm_mday)) *
+                   kMsPerDay +
                ((tm.tm_hour * 60LL + tm.tm_min) * 60 + tm.tm_sec) * 1000 +
                (value.wallMs - FloorDiv(value.wallMs, 1000) * 1000);
     return v;
@@ -331,13 +384,17 @@ DateTime ToUtc(const DateTime& value) {
     return v;
 }
 
-std::int64_t ToUnixSeconds(const DateTime& value) { return FloorDiv(ToUtc(value).wallMs, 1000); }
+std::int64_t ToUnixSeconds(const DateTime& value) {
+    return FloorDiv(ToUtc(value).wallMs, 1000);
+}
 
-DateTime FromUnixSeconds(std::int64_t seconds) { return DateTime{seconds * 1000, DateTime::Kind::Utc}; }
+DateTime FromUnixSeconds(std::int64_t seconds) {
+    return DateTime{seconds * 1000, DateTime::Kind::Utc};
+}
 
 std::string FormatGeneral(const DateTime& v) {
-    return Pad(v.Month(), 2) + "/" + Pad(v.Day(), 2) + "/" + Pad(v.Year(), 4) + " " + Pad(v.Hour(), 2) +
-           ":" + Pad(v.Minute(), 2) + ":" + Pad(v.Second(), 2);
+    return Pad(v.Month(), 2) + "/" + Pad(v.Day(), 2) + "/" + Pad(v.Year(), 4) + " " +
+           Pad(v.Hour(), 2) + ":" + Pad(v.Minute(), 2) + ":" + Pad(v.Second(), 2);
 }
 
 std::optional<DateTime> ParseGeneral(std::string_view text, DateTime::Kind kind) {
@@ -413,11 +470,14 @@ std::optional<DateTime> ParseIso8601Utc(std::string_view text) {
 
 std::string FormatIso8601Utc(const DateTime& value) {
     DateTime v = ToUtc(value);
-    return Pad(v.Year(), 4) + "-" + Pad(v.Month(), 2) + "-" + Pad(v.Day(), 2) + "T" + Pad(v.Hour(), 2) + ":" +
-           Pad(v.Minute(), 2) + ":" + Pad(v.Second(), 2) + "." + Pad(v.Millisecond(), 3) + "Z";
+    return Pad(v.Year(), 4) + "-" + Pad(v.Month(), 2) + "-" + Pad(v.Day(), 2) + "T" +
+           Pad(v.Hour(), 2) + ":" + Pad(v.Minute(), 2) + ":" + Pad(v.Second(), 2) + "." +
+           Pad(v.Millisecond(), 3) + "Z";
 }
 
-DateTime AddDays(const DateTime& value, double days) { return AddSeconds(value, days * 86400.0); }
+DateTime AddDays(const DateTime& value, double days) {
+    return AddSeconds(value, days * 86400.0);
+}
 
 DateTime AddSeconds(const DateTime& value, double seconds) {
     DateTime v = value;

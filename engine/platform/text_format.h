@@ -34,8 +34,8 @@ std::optional<long long> ParseInteger(std::string_view text);
 
 // Decimal number: optional sign, digits with an optional "." fraction, optional exponent
 // ("e"/"E", optional sign, digits); white space around it is allowed. No thousands
-// separators, no "Infinity"/"NaN", no hexadecimal. A value outside double's range gives
-// nullopt.
+// separators, no "Infinity"/"NaN", no hexadecimal. A value too large for a double gives
+// nullopt; one too small for it reads as zero.
 std::optional<double> ParseNumber(std::string_view text);
 
 // A calendar instant to the millisecond, either in UTC or in the device's local wall-clock

@@ -13,25 +13,27 @@ namespace {
 namespace fs = std::filesystem;
 
 class EnvGuard {
-public:
+  public:
     explicit EnvGuard(const char* name) : name_(name) {
         const char* v = std::getenv(name);
         if (v) saved_ = v;
     }
     ~EnvGuard() {
-        if (saved_) setenv(name_, saved_->c_str(), 1);
-        else unsetenv(name_);
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
     void Set(const char* value) { setenv(name_, value, 1); }
     void Unset() { unsetenv(name_); }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> saved_;
 };
 
 class DataFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         DataFolder::Reset();
         Log::Clear();

@@ -19,7 +19,7 @@ bool IsLowerHex32(const std::string& s) {
 }
 
 class DeviceInfoTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         DeviceInfo::Reset();
         MainThread::Clear();
@@ -80,7 +80,8 @@ TEST_F(DeviceInfoTest, AnUnwritableFolderStillGivesAnIdForThisRun) {
 TEST_F(DeviceInfoTest, DescriptiveAnswers) {
     EXPECT_EQ(DeviceInfo::DeviceModel().rfind("Desktop ", 0), 0u) << DeviceInfo::DeviceModel();
     EXPECT_GT(DeviceInfo::DeviceModel().size(), std::string("Desktop ").size());
-    EXPECT_EQ(DeviceInfo::OperatingSystem().rfind("Linux ", 0), 0u) << DeviceInfo::OperatingSystem();
+    EXPECT_EQ(DeviceInfo::OperatingSystem().rfind("Linux ", 0), 0u)
+        << DeviceInfo::OperatingSystem();
     EXPECT_EQ(DeviceInfo::AppVersion(), TORUS_VERSION);
     EXPECT_FALSE(DeviceInfo::AppVersion().empty());
     EXPECT_FALSE(DeviceInfo::IsEditor());

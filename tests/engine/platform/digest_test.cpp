@@ -19,7 +19,8 @@ TEST(DigestTest, Md5KnownVectors) {
     EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(Md5Hex("message digest"), "f96b697d7cb7938d525a2f31aaf161d0");
-    EXPECT_EQ(Md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(Md5Hex("The quick brown fox jumps over the lazy dog"),
+              "9e107d9d372bb6826bd81d3542a419d6");
     EXPECT_EQ(Md5Hex(std::string("\0", 1)), "93b885adfe0da089cdf634904fd59f71");
 }
 
@@ -32,17 +33,24 @@ TEST(DigestTest, HmacSha256KnownVectors) {
     EXPECT_EQ(ToHex(HmacSha256(std::string(20, '\x0b'), "Hi There")),
               "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
     // RFC 4231, test case 6: a key longer than the block is hashed first.
-    EXPECT_EQ(ToHex(HmacSha256(std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First")),
+    EXPECT_EQ(ToHex(HmacSha256(std::string(131, '\xaa'),
+                               "Test Using Larger Than Block-Size Key - Hash Key First")),
               "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
     // Empty key and message.
-    EXPECT_EQ(ToHex(HmacSha256("", "")), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
+    EXPECT_EQ(ToHex(HmacSha256("", "")),
+              "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
 }
 
 TEST(DigestTest, Base64EncodeKnownVectors) {
     // RFC 4648, section 10.
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : cases) {
         EXPECT_EQ(Base64Encode(plain), encoded) << plain;
@@ -61,7 +69,8 @@ TEST(DigestTest, Base64DecodeAcceptsMissingPaddingAndRejectsTheRest) {
     EXPECT_EQ(Base64Decode("Zg"), "f");
     EXPECT_EQ(Base64Decode("Zm8"), "fo");
     EXPECT_EQ(Base64Decode("+/+/"), std::string("\xfb\xff\xbf", 3));
-    const char* bad[] = {"Z", "Zg=", "Zg===", "Z===", "Zm9v\n", " Zm9v", "Zm 9v", "Zm9v!", "Zm-_", "=Zm9", "Zg==Zg=="};
+    const char* bad[] = {"Z",     "Zg=",   "Zg===", "Z===", "Zm9v\n",  " Zm9v",
+                         "Zm 9v", "Zm9v!", "Zm-_",  "=Zm9", "Zg==Zg=="};
     for (const char* text : bad) EXPECT_FALSE(Base64Decode(text).has_value()) << text;
 }
 
@@ -71,7 +80,9 @@ TEST(DigestTest, TheServiceSignatureIsUnpaddedBase64OfTheHmac) {
     EXPECT_EQ(sig, "W9zBRr9gdU5qBCQmCJV1x1oAPwidJzmDnexYuWTsOEM");
     EXPECT_EQ(sig + "=", Base64Encode(HmacSha256("Jefe", "what do ya want for nothing?")));
     EXPECT_EQ(SignatureHmacBase64NoPad("", "").size(), 43u);
-    EXPECT_EQ(SignatureHmacBase64NoPad("key", "https://example.com/v1/abtests/com.torusrun.game").size(), 43u);
+    EXPECT_EQ(
+        SignatureHmacBase64NoPad("key", "https://example.com/v1/abtests/com.torusrun.game").size(),
+        43u);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 // A local HTTP server on 127.0.0.1 for one test. Handlers can hold their answer until the test
 // releases them, to keep a request in flight.
 class TestServer {
-public:
+  public:
     TestServer() {
         server_.set_keep_alive_max_count(1);
         server_.Get("/hello", [this](const httplib::Request& req, httplib::Response& res) {
@@ -60,14 +60,15 @@ public:
             res.set_content(std::string(1000, 'y'), "text/plain");
         });
         server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
-                if (offset >= 4096) {
-                    sink.done();
-                    return true;
-                }
-                std::string chunk(512, 'z');
-                return sink.write(chunk.data(), chunk.size());
-            });
+            res.set_chunked_content_provider("text/plain",
+                                             [](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= 4096) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 std::string chunk(512, 'z');
+                                                 return sink.write(chunk.data(), chunk.size());
+                                             });
         });
         server_.Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
             Record("/slow", req);
@@ -91,7 +92,9 @@ public:
         thread_.join();
     }
 
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
     void Release() {
         {
@@ -116,7 +119,7 @@ public:
         return seen_[path];
     }
 
-private:
+  private:
     void Record(const std::string& path, const httplib::Request& req) {
         std::lock_guard lock(mutex_);
         auto& s = seen_[path];
@@ -186,7 +189,7 @@ int ClosedPort() {
 }
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MainThread::Clear();
         Log::Clear();
@@ -221,7 +224,8 @@ TEST_F(HttpClientTest, PostSendsTheBodyAndTheExtraHeaders) {
     client.SetDefaultHeader("Authorization", "hmac id sig");
     Answer answer;
     const std::string body = R"({"event":"Level 1","value":3})";
-    client.Post(server_.Url("/echo"), body, answer.Callback(), {{"content-type", "application/json"}});
+    client.Post(server_.Url("/echo"), body, answer.Callback(),
+                {{"content-type", "application/json"}});
     ASSERT_TRUE(DrainUntil([&] { return answer.Arrived(); }));
     const HttpResponse& r = *answer.response;
     EXPECT_TRUE(r.ok) << r.error;
@@ -240,7 +244,8 @@ TEST_F(HttpClientTest, ALargePostBodyArrivesWhole) {
     Answer answer;
     std::string body(200000, 'q');
     // (Without a Content-Type curl sends a form type, which this test server caps at 8 KiB.)
-    client.Post(server_.Url("/echo"), body, answer.Callback(), {{"Content-Type", "application/octet-stream"}});
+    client.Post(server_.Url("/echo"), body, answer.Callback(),
+                {{"Content-Type", "application/octet-stream"}});
     ASSERT_TRUE(DrainUntil([&] { return answer.Arrived(); }));
     EXPECT_TRUE(answer.response->ok) << answer.response->status << " " << answer.response->error;
     EXPECT_EQ(server_.SeenAt("/echo").body.size(), body.size());
@@ -296,7 +301,8 @@ TEST_F(HttpClientTest, ABodyOverTheCapIsAnError) {
         client.Get(server_.Url(path), answer.Callback());
         ASSERT_TRUE(DrainUntil([&] { return answer.Arrived(); })) << path;
         EXPECT_FALSE(answer.response->ok) << path;
-        EXPECT_NE(answer.response->error.find("larger than the cap of 1000 bytes"), std::string::npos)
+        EXPECT_NE(answer.response->error.find("larger than the cap of 1000 bytes"),
+                  std::string::npos)
             << path << ": " << answer.response->error;
         EXPECT_TRUE(answer.response->body.empty()) << path;
     }
@@ -338,7 +344,8 @@ TEST_F(HttpClientTest, CompletionsRunOnlyInDrainOnTheDrainingThread) {
     client.Get(server_.Url("/hello"), answer.Callback());
     // Give the worker ample time to finish the exchange; without a drain nothing runs.
     const auto deadline = Clock::now() + 5s;
-    while (server_.SeenAt("/hello").count == 0 && Clock::now() < deadline) std::this_thread::sleep_for(2ms);
+    while (server_.SeenAt("/hello").count == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(2ms);
     std::this_thread::sleep_for(200ms);
     EXPECT_FALSE(answer.Arrived());
     ASSERT_TRUE(DrainUntil([&] { return answer.Arrived(); }));
@@ -376,7 +383,8 @@ TEST_F(HttpClientTest, AnAnswerPostedBeforeTheClientWentIsDropped) {
     auto client = std::make_unique<HttpClient>();
     client->Get(server_.Url("/hello"), [&](const HttpResponse&) { ++calls; });
     const auto deadline = Clock::now() + 5s;
-    while (server_.SeenAt("/hello").count == 0 && Clock::now() < deadline) std::this_thread::sleep_for(2ms);
+    while (server_.SeenAt("/hello").count == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(2ms);
     std::this_thread::sleep_for(200ms);  // the completion is queued by now
     client.reset();
     MainThread::Drain();
@@ -424,7 +432,7 @@ TEST_F(HttpClientTest, HeaderValuesNeverReachTheLog) {
     const std::string secret = "HMAC 0123456789abcdef s3cr3t-signature";
     client.SetDefaultHeader("Authorization", secret);
     client.SetDefaultHeader("X-Injected", "v\r\nX-Evil: 1 " + secret);  // refused
-    client.SetDefaultHeader("Bad Name", secret);                          // refused
+    client.SetDefaultHeader("Bad Name", secret);                        // refused
     Answer ok;
     client.Get(server_.Url("/hello"), ok.Callback());
     Answer refused;

@@ -16,15 +16,11 @@ TEST(JsonTest, ParsesAndKeepsMemberOrder) {
 
 TEST(JsonTest, BadTextGivesNulloptAndAReason) {
     const char* cases[] = {
-        "",
-        "   ",
-        "{",
-        "{\"a\":}",
-        "[1,2,]",
-        "{\"a\":1} trailing",
-        "{'a':1}",
-        "// comment\n{}",
-        "\"\xff\"",           // invalid UTF-8 inside a string
+        "",         "   ",
+        "{",        "{\"a\":}",
+        "[1,2,]",   "{\"a\":1} trailing",
+        "{'a':1}",  "// comment\n{}",
+        "\"\xff\"",  // invalid UTF-8 inside a string
         "NaN",
     };
     for (const char* text : cases) {
@@ -54,9 +50,13 @@ TEST(JsonTest, NestingDeeperThanTheLimitIsRefused) {
 
 TEST(JsonTest, DumpIsCompactAndReplacesInvalidUtf8) {
     Json doc = Json::object();
-    doc["text"] = std::string("a\xff" "b");
+    doc["text"] = std::string(
+        "a\xff"
+        "b");
     doc["n"] = 1;
-    EXPECT_EQ(DumpJson(doc), "{\"text\":\"a\xef\xbf\xbd" "b\",\"n\":1}");
+    EXPECT_EQ(DumpJson(doc),
+              "{\"text\":\"a\xef\xbf\xbd"
+              "b\",\"n\":1}");
     EXPECT_EQ(DumpJson(Json::array({1, 2, 3})), "[1,2,3]");
     EXPECT_EQ(DumpJson(Json()), "null");
     EXPECT_EQ(DumpJson(Json("caf\xc3\xa9")), "\"caf\xc3\xa9\"");

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <set>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
@@ -23,15 +23,18 @@ namespace {
 namespace fs = std::filesystem;
 using Type = KeyValueStore::Type;
 
-std::string ReadBytes(const fs::path& p) { return ReadTextFile(p).value_or("<missing>"); }
+std::string ReadBytes(const fs::path& p) {
+    return ReadTextFile(p).value_or("<missing>");
+}
 
 // Compares file contents without printing them (they are binary and long).
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
     if (actual == expected) return ::testing::AssertionSuccess();
     std::size_t i = 0;
     while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
-    return ::testing::AssertionFailure() << "contents differ: " << actual.size() << " bytes vs " << expected.size()
-                                         << " expected, first difference at byte " << i;
+    return ::testing::AssertionFailure()
+           << "contents differ: " << actual.size() << " bytes vs " << expected.size()
+           << " expected, first difference at byte " << i;
 }
 
 void WriteBytes(const fs::path& p, const std::string& bytes) {
@@ -49,7 +52,7 @@ std::vector<fs::path> FilesStartingWith(const fs::path& folder, const std::strin
 }
 
 class PrefsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::Clear();
         Prefs::Reset();
@@ -258,11 +261,12 @@ TEST_F(PrefsTest, AFlushedValueSurvivesTheProcessBeingKilled) {
     EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }
 
-void ExpectMovedAsideAndFresh(const fs::path& folder, const fs::path& path, const std::string& original,
-                              const std::string& reasonPart) {
+void ExpectMovedAsideAndFresh(const fs::path& folder, const fs::path& path,
+                              const std::string& original, const std::string& reasonPart) {
     auto aside = FilesStartingWith(folder, "prefs.db.corrupt-");
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(SameBytes(ReadBytes(aside[0]), original)) << "the moved-aside file keeps its content";
+    EXPECT_TRUE(SameBytes(ReadBytes(aside[0]), original))
+        << "the moved-aside file keeps its content";
     auto entries = Log::Entries();
     ASSERT_EQ(Log::Count(LogLevel::Error), 1u);
     std::string line;
@@ -294,7 +298,8 @@ TEST_F(PrefsTest, AGarbageFileIsMovedAsideAndAFreshStoreStarts) {
 TEST_F(PrefsTest, ATruncatedDatabaseIsMovedAsideAndAFreshStoreStarts) {
     {
         auto store = KeyValueStore::OpenFile(DbPath());
-        for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), std::string(200, 'x'));
+        for (int i = 0; i < 400; ++i)
+            store->SetString("key" + std::to_string(i), std::string(200, 'x'));
     }
     ASSERT_FALSE(fs::exists(folder_ / "prefs.db-wal")) << "the last close checkpoints the log";
     std::string bytes = ReadBytes(DbPath());
@@ -313,9 +318,10 @@ TEST_F(PrefsTest, ADatabaseWithAForeignTableLayoutIsMovedAside) {
     // A sound SQLite file whose "prefs" table has other columns: the rows cannot be read.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (something INTEGER); INSERT INTO prefs VALUES (1);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "CREATE TABLE prefs (something INTEGER); INSERT INTO prefs VALUES (1);",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     const std::string original = ReadBytes(DbPath());
 
@@ -346,7 +352,8 @@ TEST_F(PrefsTest, ASecondMoveAsideInTheSameSecondGetsACounter) {
     }
     ASSERT_EQ(mains.size(), 2u);
     // Same second, same stamp: the second name carries a counter.
-    const std::string stampA = mains[0].substr(0, std::string("prefs.db.corrupt-yyyymmddThhmmss").size());
+    const std::string stampA =
+        mains[0].substr(0, std::string("prefs.db.corrupt-yyyymmddThhmmss").size());
     if (mains[1].rfind(stampA, 0) == 0) {
         EXPECT_EQ(mains[1], stampA + "-2");
     }
@@ -412,8 +419,9 @@ TEST_F(PrefsTest, GetBoolIsTrueOnlyForTheInteger1) {
         const char* key;
         bool expected;
     };
-    for (const Case& c : {Case{"one", true}, Case{"zero", false}, Case{"two", false}, Case{"minus", false},
-                          Case{"float1", false}, Case{"text1", false}, Case{"absent", false}}) {
+    for (const Case& c :
+         {Case{"one", true}, Case{"zero", false}, Case{"two", false}, Case{"minus", false},
+          Case{"float1", false}, Case{"text1", false}, Case{"absent", false}}) {
         EXPECT_EQ(Prefs::GetBool(c.key), c.expected) << c.key;
     }
     Prefs::SetBool("flag", true);
@@ -467,7 +475,8 @@ TEST_F(PrefsTest, ListsReadEmptyFromAnythingElse) {
         {R"({"List":[1]})", false},
         {R"({"List":["a",2]})", false},
         {R"({"List":[["a"]]})", false},
-        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]"
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]"
+         "]]"
          "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
          false},
     };

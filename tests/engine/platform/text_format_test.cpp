@@ -22,17 +22,17 @@ namespace {
 TEST(TextFormatTest, FormatFixed1RoundsTheExactValueHalfAwayFromZero) {
     const std::pair<float, const char*> cases[] = {
         {1.0f, "1.0"},
-        {1.25f, "1.3"},   // exact tie: away from zero
+        {1.25f, "1.3"},  // exact tie: away from zero
         {-1.25f, "-1.3"},
         {0.25f, "0.3"},
         {0.75f, "0.8"},
         {1.5f, "1.5"},
-        {0.05f, "0.1"},   // 0.0500000007...
-        {0.15f, "0.2"},   // 0.1500000059...
-        {0.45f, "0.4"},   // 0.4499999880...
-        {2.35f, "2.3"},   // 2.3499999046...
-        {2.45f, "2.5"},   // 2.4500000476...
-        {1.05f, "1.0"},   // 1.0499999523...
+        {0.05f, "0.1"},  // 0.0500000007...
+        {0.15f, "0.2"},  // 0.1500000059...
+        {0.45f, "0.4"},  // 0.4499999880...
+        {2.35f, "2.3"},  // 2.3499999046...
+        {2.45f, "2.5"},  // 2.4500000476...
+        {1.05f, "1.0"},  // 1.0499999523...
         {9.95f, "9.9"},
         {99.95f, "99.9"},
         {0.0f, "0.0"},
@@ -135,10 +135,14 @@ TEST(TextFormatTest, FormatGrouped) {
 
 TEST(TextFormatTest, RoundHalfEven) {
     const std::pair<double, double> cases[] = {
-        {0.5, 0.0},   {1.5, 2.0},   {2.5, 2.0},    {3.5, 4.0},           {-0.5, 0.0},
-        {-1.5, -2.0}, {-2.5, -2.0}, {2.4999, 2.0}, {2.5000001, 3.0},     {0.49999999999999994, 0.0},
-        {7.0, 7.0},   {-7.2, -7.0}, {1e300, 1e300}, {4503599627370497.0, 4503599627370497.0},
-        {14.5, 14.0}, {15.5, 16.0},
+        {0.5, 0.0},       {1.5, 2.0},
+        {2.5, 2.0},       {3.5, 4.0},
+        {-0.5, 0.0},      {-1.5, -2.0},
+        {-2.5, -2.0},     {2.4999, 2.0},
+        {2.5000001, 3.0}, {0.49999999999999994, 0.0},
+        {7.0, 7.0},       {-7.2, -7.0},
+        {1e300, 1e300},   {4503599627370497.0, 4503599627370497.0},
+        {14.5, 14.0},     {15.5, 16.0},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(RoundHalfEven(value), expected) << value;
     EXPECT_TRUE(std::isinf(RoundHalfEven(std::numeric_limits<double>::infinity())));
@@ -170,7 +174,8 @@ TEST(TextFormatTest, ParseInteger) {
         {"1,000", std::nullopt},
         {"12abc", std::nullopt},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(ParseInteger(text), expected) << '"' << text << '"';
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ParseInteger(text), expected) << '"' << text << '"';
 }
 
 TEST(TextFormatTest, ParseNumber) {
@@ -196,12 +201,20 @@ TEST(TextFormatTest, ParseNumber) {
         {"inf", std::nullopt},
         {"0x1p3", std::nullopt},
         {"1e400", std::nullopt},
+        {"-1e400", std::nullopt},
+        {"0.001e309", 1e306},
+        {"1e-400", 0.0},
+        {"-1e-400", 0.0},
+        {"1000e-326", 1e-323},
+        {"1000e-330", 0.0},
+        {"4.9e-324", 4.9e-324},
         {"1.2.3", std::nullopt},
         {"- 1", std::nullopt},
         {"1_000", std::nullopt},
         {"1 000", std::nullopt},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(ParseNumber(text), expected) << '"' << text << '"';
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ParseNumber(text), expected) << '"' << text << '"';
     EXPECT_EQ(ParseNumber("-0"), 0.0);
     EXPECT_TRUE(std::signbit(*ParseNumber("-0")));
 }
@@ -329,9 +342,11 @@ TEST(TextFormatTest, ParseIso8601Utc) {
         {"2022-1-13T14:19:47Z", std::nullopt},
         {"12/17/2026 17:05:09", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseIso8601Utc(c.text), c.expected) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseIso8601Utc(c.text), c.expected) << '"' << c.text << '"';
     EXPECT_EQ(FormatIso8601Utc(Utc(2022, 10, 13, 14, 19, 47, 5)), "2022-10-13T14:19:47.005Z");
-    EXPECT_EQ(ParseIso8601Utc(FormatIso8601Utc(Utc(2001, 2, 3, 4, 5, 6, 789))), Utc(2001, 2, 3, 4, 5, 6, 789));
+    EXPECT_EQ(ParseIso8601Utc(FormatIso8601Utc(Utc(2001, 2, 3, 4, 5, 6, 789))),
+              Utc(2001, 2, 3, 4, 5, 6, 789));
 }
 
 TEST(TextFormatTest, ArithmeticAndDifferences) {
@@ -344,11 +359,11 @@ TEST(TextFormatTest, ArithmeticAndDifferences) {
     EXPECT_EQ(AddSeconds(t, 1.25), Utc(2024, 2, 28, 12, 0, 1, 250));
     EXPECT_EQ(DifferenceSeconds(AddDays(t, 1), t), 86400.0);
     EXPECT_EQ(DifferenceSeconds(t, AddSeconds(t, 90.5)), -90.5);
-    EXPECT_LT(t, AddSeconds(t, 0.001)) ;
+    EXPECT_LT(t, AddSeconds(t, 0.001));
 }
 
 class TimeZoneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* tz = std::getenv("TZ");
         saved_ = tz ? std::optional<std::string>(tz) : std::nullopt;
@@ -357,8 +372,10 @@ protected:
         tzset();
     }
     void TearDown() override {
-        if (saved_) setenv("TZ", saved_->c_str(), 1);
-        else unsetenv("TZ");
+        if (saved_)
+            setenv("TZ", saved_->c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     std::optional<std::string> saved_;
@@ -385,7 +402,8 @@ TEST_F(TimeZoneTest, LocalAndUtcConvert) {
     const DateTime nowUtc = NowUtc();
     EXPECT_EQ(nowLocal.kind, DateTime::Kind::Local);
     EXPECT_NEAR(DifferenceSeconds(ToUtc(nowLocal), nowUtc), 0.0, 5.0);
-    EXPECT_NEAR(static_cast<double>(ToUnixSeconds(nowUtc)), static_cast<double>(std::time(nullptr)), 5.0);
+    EXPECT_NEAR(static_cast<double>(ToUnixSeconds(nowUtc)), static_cast<double>(std::time(nullptr)),
+                5.0);
 }
 
 }  // namespace
