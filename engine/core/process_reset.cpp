@@ -1,6 +1,8 @@
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/process_state.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/device_info.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/prefs.h"
 
@@ -12,6 +14,8 @@ void ResetProcessState() {
     MainThread::Clear();
     Haptics::Reset();
     Prefs::Reset();
+    DataFolder::Reset();
+    DeviceInfo::Reset();
 }
 
 }  // namespace eng
