@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "content/EnterGameScene.h"
+#include "engine/anim/tween_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_pool.h"
 #include "engine/ui/event_system.h"
@@ -14,6 +15,7 @@ void SetUpEngine(eng::Engine& engine) {
     KiteflySdk::RegisterProcessState();
     eng::ui::EventSystem::Of(engine);
     eng::ObjectPool::Of(engine);
+    eng::Tweens(engine);
     engine.RegisterScene(kLoadingScene, "Loading", &BuildLoadingScene);
     engine.RegisterScene(kGameScene, "Game", &BuildGameScene);
 }

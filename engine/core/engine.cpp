@@ -100,7 +100,7 @@ void Engine::UnloadScene() {
         if (!o->destroyed_ && !o->Parent() && o->scene_ != 0) roots.push_back(o.get());
     }
     for (GameObject* r : roots) DestroyNow(*r);
-    for (EngineSystem* s : systems_sorted_) s->OnSceneUnloaded();
+    for (EngineSystem* s : Systems()) s->OnSceneUnloaded();
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
@@ -186,7 +186,7 @@ void Engine::DestroyNow(GameObject& object) {
         }
         o.destroyed_ = true;
         o.active_in_hierarchy_ = false;
-        for (EngineSystem* s : systems_sorted_) s->OnObjectDestroyed(o);
+        for (EngineSystem* s : Systems()) s->OnObjectDestroyed(o);
         o.EndLifetime();
     });
     object.transform().DetachFromParent();
@@ -399,6 +399,11 @@ void Engine::RunPendingStarts() {
     pending_start_.swap(keep);
 }
 
+std::vector<EngineSystem*> Engine::Systems() const {
+    // A copy: a system may be added while a phase runs (first use from inside a callback).
+    return systems_sorted_;
+}
+
 std::vector<Component*>& Engine::LiveSnapshot() {
     snapshot_.assign(live_.begin(), live_.end());
     return snapshot_;
@@ -427,7 +432,7 @@ void Engine::Step(float unscaledDeltaSeconds) {
 
     // 1. Input, and work handed over from other threads.
     input_.BeginFrame();
-    for (EngineSystem* s : systems_sorted_) s->OnInput();
+    for (EngineSystem* s : Systems()) s->OnInput();
     MainThread::Drain();
 
     // 2. Fixed steps of scaled time.
@@ -442,7 +447,7 @@ void Engine::Step(float unscaledDeltaSeconds) {
                 SafeCall(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
             }
         }
-        for (EngineSystem* s : systems_sorted_) s->OnFixedStep(static_cast<float>(fixed));
+        for (EngineSystem* s : Systems()) s->OnFixedStep(static_cast<float>(fixed));
         time_.fixed_time_ += fixed;
         routines_->ResumeFixedStep();
         time_.in_fixed_step_ = false;
@@ -460,7 +465,7 @@ void Engine::Step(float unscaledDeltaSeconds) {
     routines_->ResumeFrame();
 
     // 5. Tweens and animators.
-    for (EngineSystem* s : systems_sorted_) s->OnAnimate(time_.delta_time_);
+    for (EngineSystem* s : Systems()) s->OnAnimate(time_.delta_time_);
 
     // 6. Late per-frame callbacks.
     for (Component* c : LiveSnapshot()) {
@@ -470,11 +475,11 @@ void Engine::Step(float unscaledDeltaSeconds) {
     }
 
     // 7. Render.
-    for (EngineSystem* s : systems_sorted_) s->OnRender();
+    for (EngineSystem* s : Systems()) s->OnRender();
 
     // 8. End of frame.
     routines_->ResumeEndOfFrame();
-    for (EngineSystem* s : systems_sorted_) s->OnEndOfFrame();
+    for (EngineSystem* s : Systems()) s->OnEndOfFrame();
     while (!destroy_queue_.empty() || !component_destroy_queue_.empty()) {
         std::vector<GameObject*> objects;
         objects.swap(destroy_queue_);

@@ -147,6 +147,7 @@ private:
     void SortSystems();
     void ReportException(Component& c, const char* hook, const char* what);
     std::vector<Component*>& LiveSnapshot();
+    std::vector<EngineSystem*> Systems() const;
 
     Time time_;
     Random random_;

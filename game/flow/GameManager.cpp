@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/anim/tween_system.h"
 #include "engine/core/log.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/prefs.h"
@@ -41,8 +42,6 @@ PlayerColor* BodyColor(const eng::Ref<eng::GameObject>& racer) {
     eng::GameObject* body = racer->Child(0);
     return body ? body->GetComponent<PlayerColor>() : nullptr;
 }
-
-void KillAllTweens(eng::Engine&) {}
 
 void Hide(const eng::Ref<eng::GameObject>& object) {
     if (object) object->SetActive(false);
@@ -230,7 +229,7 @@ void GameManager::Reload() {
     eng::Engine* e = eng::Engine::Current();
     if (!e) return;
     // Tweens die without completing; nothing else holds assets on the desktop.
-    KillAllTweens(*e);
+    eng::Tweens(*e).KillAll(false);
     e->LoadScene(e->ActiveSceneIndex());
 }
 

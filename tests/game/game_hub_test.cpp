@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/anim/tween_system.h"
 #include "engine/core/log.h"
 #include "engine/platform/haptics.h"
 #include "engine/ui/button.h"
@@ -189,6 +190,21 @@ TEST_F(GameSceneTest, ReloadActsOncePerSceneAndTheNextSceneCanReloadAgain) {
     GameManager::Reload();
     Frames(1);
     EXPECT_EQ(Vendors::FacebookSdk::ActivationCount(), 3);
+}
+
+TEST_F(GameSceneTest, ReloadKillsRunningTweensWithoutCompletingThem) {
+    Boot();
+    bool completed = false;
+    float value = 0.0f;
+    eng::Tweens(engine).TweenNumber(0.0f, 1.0f, 1.0f, [&](float v) { value = v; })
+        .OnComplete([&] { completed = true; });
+    Frames(3);
+    GameManager::Reload();
+    Frames(60);
+    EXPECT_FALSE(completed);
+    EXPECT_GT(value, 0.0f);
+    EXPECT_LT(value, 1.0f);
+    EXPECT_EQ(eng::Tweens(engine).ActiveCount(), 0);
 }
 
 TEST_F(GameSceneTest, BattleOverMakesTheNextSetUpPressTheBattleButton) {
