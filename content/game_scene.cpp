@@ -1,6 +1,5 @@
 // The game scene: the hub and its managers, the four racers, the camera and the menus.
-#include "content/HideUntilStart.h"
-#include "content/racer_prefab.h"
+#include "content/prefabs.h"
 #include "content/scenes.h"
 #include "content/ui_builder.h"
 #include "engine/core/engine.h"
@@ -21,6 +20,16 @@
 #include "game/rings/ColorManager.h"
 
 namespace content {
+
+void BuildPlayground(eng::Engine& engine) {
+    // The start platform with its rings, a second platform ahead, and the death volume below.
+    auto& start = MakePlatform(engine, "StartPlatform", {0.0f, 0.0f, 6.0f}, {16.0f, 1.0f, 24.0f});
+    MakeRingGroup(engine, start, "Rings_Start", {0.0f, 0.0f, 4.0f}, 10, 3, true);
+    auto& second = MakePlatform(engine, "Platform2", {0.0f, 0.0f, 30.0f}, {14.0f, 1.0f, 12.0f});
+    MakeRingGroup(engine, second, "Rings_2", {0.0f, 0.0f, 27.0f}, 8, 4, false);
+    engine.Instantiate(RainbowRingPrefab(), {5.0f, 0.0f, 12.0f}, glm::quat(1, 0, 0, 0));
+    MakeDeathVolume(engine, {0.0f, -12.0f, 30.0f}, {200.0f, 2.0f, 200.0f});
+}
 
 void BuildGameScene(eng::Engine& engine) {
     auto& camera = engine.CreateObject("Main Camera");
@@ -48,11 +57,15 @@ void BuildGameScene(eng::Engine& engine) {
     auto& junk = engine.CreateObject("Junk");
     auto& fade = engine.CreateObject("FadeScene").AddComponent<FadeScene>();
 
-    engine.Instantiate(RacerPrefab("Player", "Player", false));
+    auto& player = engine.Instantiate(PlayerRacerPrefab(), {2.5f, 0.8f, 0.0f}, glm::quat(1, 0, 0, 0));
+    MakeBanner(engine, player, "Player");
+    // The bots' container stays at the origin; the colour manager hides it until the start.
     auto& bots = engine.CreateObject("Bots");
-    bots.AddComponent<HideUntilStart>();
-    const char* botTags[] = {"Ennemy", "Ennemy1", "Ennemy2"};
-    for (const char* tag : botTags) engine.Instantiate(RacerPrefab(tag, tag, true), &bots.transform());
+    for (int i = 0; i < 3; ++i) {
+        auto& bot = engine.Instantiate(BotRacerPrefab(i), &bots.transform());
+        MakeBanner(engine, bot, bot.name());
+    }
+    BuildPlayground(engine);
 
     // Menus: a canvas always reachable by fingers, and the race's own canvas, whose raycaster
     // the level start switches on.

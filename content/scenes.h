@@ -13,5 +13,7 @@ constexpr int kGameScene = 1;
 void SetUpEngine(eng::Engine& engine);
 void BuildLoadingScene(eng::Engine& engine);
 void BuildGameScene(eng::Engine& engine);
+// The start area the game scene races on until courses are loaded.
+void BuildPlayground(eng::Engine& engine);
 
 }  // namespace content

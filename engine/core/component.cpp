@@ -44,4 +44,8 @@ void Component::StopRoutine(RoutineHandle handle) {
 
 void Component::StopAllRoutines() { engine().routines().StopAll(*this); }
 
+bool Component::IsRoutineRunning(RoutineHandle handle) const {
+    return handle && engine().routines().IsRunning(handle);
+}
+
 }  // namespace eng

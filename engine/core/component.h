@@ -56,6 +56,7 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
+    bool IsRoutineRunning(RoutineHandle handle) const;
 
     // Lifecycle, in the order the engine calls them.
     virtual void Awake() {}

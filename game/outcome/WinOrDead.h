@@ -1,7 +1,24 @@
 #pragma once
-// Stands in until its own behaviour is built; the game hub and the scene already wire it.
+// The race outcome. Stands in until standings and outcomes are built: the standings are the
+// first finisher, then the others by distance to it; wins and losses are recorded.
+#include <string>
+#include <vector>
+
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 
 class WinOrDead : public eng::Component {
     ENG_COMPONENT(WinOrDead)
+public:
+    std::vector<eng::Ref<eng::GameObject>> players;  // the racers in finishing order
+    int place = 0;                                    // the player's place, 1 to 4
+    eng::Ref<eng::GameObject> dead;                   // the loss screen
+    bool once = false;
+    std::vector<std::string> outcomes;
+
+    void RankePod(eng::Transform& finisher);
+    void YouWin(int score, eng::Transform& who, int mult, bool chest, bool podium);
+    void YouLose(int score, eng::Transform& who, bool water, bool podium);
+
+    eng::Json Describe() const override;
 };

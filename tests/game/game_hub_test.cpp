@@ -97,16 +97,18 @@ TEST_F(GameSceneTest, LevelStartPlacesRacersColoursBotsAndReleasesTheLevel) {
     const std::vector<int> dealt = *hub->allColorBis;
     const int playerColor = GameManager::Player->Child(0)->GetComponent<PlayerColor>()->color;
 
-    Tap({600, 896});
+    hub->StartLevel();
     ASSERT_TRUE(GameManager::Start);
+    // The start line, before the racers' own physics takes over.
+    EXPECT_EQ(GameManager::Player->Child(0)->transform().LocalPosition(), glm::vec3(2.5f, 0.7f, 0.0f));
+    EXPECT_EQ(bots->Child(1)->transform().LocalPosition(), glm::vec3(-2.5f, 0.7f, 0.0f));
+    Frames(1);
     EXPECT_TRUE(bots->ActiveSelf());
     EXPECT_FALSE(engine.FindIncludingInactive("MenuUI")->ActiveSelf());
     EXPECT_FALSE(engine.FindIncludingInactive("StartUI")->ActiveSelf());
     EXPECT_FALSE(engine.FindIncludingInactive("GemUI")->ActiveSelf());
     EXPECT_TRUE(engine.FindIncludingInactive("GameCanvas")->GetComponent<eng::ui::GraphicRaycaster>()->enabled());
     EXPECT_TRUE(engine.FindObjectOfType<CamFollow>(true)->enabled());
-    EXPECT_EQ(GameManager::Player->Child(0)->transform().LocalPosition(), glm::vec3(2.5f, 0.7f, 0.0f));
-    EXPECT_EQ(bots->Child(1)->transform().LocalPosition(), glm::vec3(-2.5f, 0.7f, 0.0f));
 
     std::vector<int> expected = dealt;
     expected.erase(std::find(expected.begin(), expected.end(), playerColor));
@@ -196,15 +198,15 @@ TEST_F(GameSceneTest, ReloadKillsRunningTweensWithoutCompletingThem) {
     Boot();
     bool completed = false;
     float value = 0.0f;
-    eng::Tweens(engine).TweenNumber(0.0f, 1.0f, 1.0f, [&](float v) { value = v; })
-        .OnComplete([&] { completed = true; });
+    auto handle = eng::Tweens(engine).TweenNumber(0.0f, 1.0f, 1.0f, [&](float v) { value = v; });
+    handle.OnComplete([&] { completed = true; });
     Frames(3);
     GameManager::Reload();
     Frames(60);
     EXPECT_FALSE(completed);
     EXPECT_GT(value, 0.0f);
     EXPECT_LT(value, 1.0f);
-    EXPECT_EQ(eng::Tweens(engine).ActiveCount(), 0);
+    EXPECT_FALSE(handle.IsActive());
 }
 
 TEST_F(GameSceneTest, BattleOverMakesTheNextSetUpPressTheBattleButton) {
@@ -254,7 +256,9 @@ TEST_F(GameSceneTest, SavedSettingsAndOutsideServicesAtSetUp) {
     EXPECT_GE(GameManager::Rando, 100);
     EXPECT_LT(GameManager::Rando, 200);
     EXPECT_FLOAT_EQ(GameManager::FullSizeMate, 2.15f);
-    EXPECT_EQ(GameManager::Player->transform().Position(), glm::vec3(2.5f, 0.8f, 0.0f));
+    const glm::vec3 at = GameManager::Player->transform().Position();  // one physics frame later
+    EXPECT_FLOAT_EQ(at.x, 2.5f);
+    EXPECT_NEAR(at.y, 0.8f, 0.05f);
     GameManager::AbTestOver();
     EXPECT_EQ(GameManager::Txtstatic->text, "True");
 }

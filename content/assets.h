@@ -1,0 +1,40 @@
+#pragma once
+// The game's shared assets: materials and meshes that several objects use at once, as
+// material assets are shared in a scene (recolouring one recolours every user). They live for
+// the process, like loaded assets; ResetAssets() gives tests fresh ones.
+#include <array>
+
+#include "engine/core/mesh.h"
+#include "engine/render/material.h"
+
+namespace content {
+
+struct Assets {
+    // One ring material per racer number, each with a main colour and "_OutlineColor".
+    std::array<eng::SharedMaterial, 4> ringMaterials;
+    // The player's body and head, shared with the shops' display model.
+    eng::SharedMaterial playerBody;
+    eng::SharedMaterial playerHead;
+    eng::SharedMaterial botBody;  // bots write their own copies
+    eng::SharedMaterial hat;
+    eng::SharedMaterial floor;
+    eng::SharedMaterial floorEdge;
+    eng::SharedMaterial lostRing;
+    eng::SharedMaterial rainbow;
+    eng::SharedMesh ringMesh;
+    eng::SharedMesh bodyMesh;
+    eng::SharedMesh headMesh;
+};
+
+Assets& SharedAssets();
+void ResetAssets();
+
+// Layers of the game, by number.
+constexpr int kRacerLayer = 8;
+constexpr int kStopTweenLayer = 22;
+constexpr int kHitBackLayer = 23;
+constexpr int kGoBackToPlatLayer = 24;
+constexpr int kSlideLayer = 25;
+constexpr int kLostRingLayer = 26;
+
+}  // namespace content
