@@ -23,6 +23,9 @@ test: build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+service: build
+	@$(BUILD)/bin/torusrun-service $(ARGS)
+
 bench: build
 	@$(BUILD)/bin/torus_bench
 

@@ -3,6 +3,7 @@
 #include "engine/core/process_state.h"
 #include "sdk/KFAnalytics.h"
 #include "sdk/KFCallRecord.h"
+#include "sdk/KFMMP.h"
 #include "sdk/KFMediation.h"
 #include "sdk/KFRemoteConfig.h"
 #include "sdk/KFTrackingAutorization.h"
@@ -15,6 +16,7 @@ void RegisterProcessState() {
     ProcessState::Register("KFAnalytics", Analytics::KFAnalytics::Reset,
                            Analytics::KFAnalytics::Describe);
     ProcessState::Register("KFMediation", Ads::KFMediation::Reset, Ads::KFMediation::Describe);
+    ProcessState::Register("KFMMP", MMP::KFMMP::Reset);
     ProcessState::Register("KFRemoteConfig", RemoteConfig::KFRemoteConfig::Reset,
                            RemoteConfig::KFRemoteConfig::Describe);
     ProcessState::Register("KFTrackingAutorization",

@@ -1,0 +1,42 @@
+#pragma once
+// What the service serves and how: the shared key, the body cap, and the configurations and
+// A/B tests of each app. Read from a JSON file:
+//   {"serviceKey": "...", "maxBodyBytes": 65536, "publicUrl": "https://config.example.com",
+//    "entries": [{"type": "CONFIG", "name": ..., "app_id": ..., "params": {...}},
+//                {"type": "ABTEST", "name": ..., "app_id": ..., "endTs": ...,
+//                 "cohorts": [{"params": {...}}, {"param_name": "", "param_value": ""}]}]}
+// Every member is optional; the environment variable KITEFLY_SERVICE_KEY wins over
+// "serviceKey". The key never appears in a message.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/platform/json.h"
+
+namespace service {
+
+struct ServiceConfig {
+    static constexpr const char* kKeyVariable = "KITEFLY_SERVICE_KEY";
+    static constexpr std::size_t kKeyLength = 16;
+    static constexpr std::size_t kDefaultMaxBodyBytes = 64 * 1024;
+
+    std::string key;
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    // The base address clients sign with, when the service sits behind a proxy; empty: the
+    // request's own "http://" + Host.
+    std::string publicUrl;
+    // Checked entries; every one has an "id" (derived from app and name when the file has
+    // none).
+    eng::Json entries = eng::Json::array();
+
+    // Checks the document. The key is not required here (it may come from the environment).
+    static std::optional<ServiceConfig> FromJson(const eng::Json& document, std::string* error);
+    // The file (when given), then the environment; fails without a 16-character key.
+    static std::optional<ServiceConfig> Load(const std::optional<std::filesystem::path>& file,
+                                             std::string* error);
+    // Why the key is unusable, or empty.
+    static std::string KeyProblem(const std::string& key);
+};
+
+}  // namespace service

@@ -1,0 +1,26 @@
+#pragma once
+// The service's command line:
+//   torusrun-service [--port N] [--bind ADDR] [--config FILE.json] [--db FILE.sqlite]
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace service {
+
+struct ServiceOptions {
+    static constexpr int kDefaultPort = 8787;
+
+    int port = kDefaultPort;  // 0: any free port
+    std::string bind = "127.0.0.1";
+    std::optional<std::filesystem::path> config;
+    std::filesystem::path db = "torusrun-events.sqlite";
+    bool help = false;
+
+    // The arguments after the program name. nullopt with a one-line reason in *error.
+    static std::optional<ServiceOptions> Parse(const std::vector<std::string>& args,
+                                               std::string* error);
+    static std::string Usage();
+};
+
+}  // namespace service

@@ -1,0 +1,60 @@
+#pragma once
+// The configuration and tracking service that studios run for their game and the tests run on
+// loopback:
+//   GET  /v1/abtests/<package id>  signed "HMAC" over the request address; answers the app's
+//                                  configurations and the device's A/B test (x-device-id)
+//   POST /v1/tracking              signed "hmac" over the body; stores every event
+// A wrong or missing signature gets 401 and stores nothing; a body over the cap or not JSON
+// gets 400 with a one-line reason. One log line per request, without headers or secrets.
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/service/AbTestCatalog.h"
+#include "app/service/EventStore.h"
+#include "app/service/RequestAuth.h"
+#include "app/service/ServiceConfig.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace service {
+
+class TorusService {
+  public:
+    using LogSink = std::function<void(const std::string& line)>;
+
+    TorusService(ServiceConfig config, std::unique_ptr<EventStore> events, LogSink log);
+    ~TorusService();  // stops and waits for the server
+    TorusService(const TorusService&) = delete;
+    TorusService& operator=(const TorusService&) = delete;
+
+    // Binds to host:port (0: a free port); the bound port, or -1 with the reason logged.
+    int Bind(const std::string& host, int port);
+    void Run();    // serves until Stop
+    void Start();  // serves on a thread of its own (tests)
+    void Stop();
+    int Port() const { return port_; }
+    EventStore& Events() { return *events_; }
+
+  private:
+    void ServeAbTests(const httplib::Request& request, httplib::Response& response);
+    void ServeTracking(const httplib::Request& request, httplib::Response& response);
+    void LogRequest(const httplib::Request& request, const httplib::Response& response);
+    std::string SignedAddress(const httplib::Request& request) const;
+
+    ServiceConfig config_;
+    AbTestCatalog catalog_;
+    RequestAuth auth_;
+    std::unique_ptr<EventStore> events_;
+    LogSink log_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = -1;
+};
+
+}  // namespace service

@@ -1,0 +1,76 @@
+#include "sdk/KFSettingsAsset.h"
+
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/process_state.h"
+#include "engine/platform/data_folder.h"
+
+#ifndef TORUS_ASSETS_DIR
+#define TORUS_ASSETS_DIR "content/assets"
+#endif
+
+namespace KiteflySdk {
+namespace {
+
+std::optional<std::filesystem::path>& RootOverride() {
+    static std::optional<std::filesystem::path> root;
+    return root;
+}
+
+// Where a JSON document broke ("line 3, column 17"), without the parser's quote of the text
+// around it: the document may hold a key.
+std::string ErrorPosition(const std::string& parseError) {
+    const auto at = parseError.find("line ");
+    if (at == std::string::npos) return "at an unknown position";
+    const auto end = parseError.find(':', at);
+    return "at " + parseError.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+}  // namespace
+
+std::filesystem::path KFSettingsAsset::Root() {
+    const auto& root = RootOverride();
+    return root ? *root : std::filesystem::path(TORUS_ASSETS_DIR);
+}
+
+void KFSettingsAsset::SetRoot(std::filesystem::path root) {
+    eng::ProcessState::Register("KFSettingsAsset", &KFSettingsAsset::Reset);
+    RootOverride() = std::move(root);
+}
+
+void KFSettingsAsset::Reset() {
+    RootOverride().reset();
+}
+
+std::filesystem::path KFSettingsAsset::FileFor(std::string_view assetPath) {
+    return Root() / (std::string(assetPath) + ".json");
+}
+
+std::optional<eng::Json> KFSettingsAsset::Load(std::string_view assetPath) {
+    const std::filesystem::path file = FileFor(assetPath);
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
+    const auto text = eng::ReadTextFile(file);
+    if (!text) {
+        eng::Log::Error("Settings asset " + file.string() + " cannot be read: defaults are used");
+        return std::nullopt;
+    }
+    std::string error;
+    auto parsed = eng::ParseJson(*text, &error);
+    if (!parsed) {
+        eng::Log::Error("Settings asset " + file.string() + " is not valid JSON " +
+                        ErrorPosition(error) + ": defaults are used");
+        return std::nullopt;
+    }
+    if (!parsed->is_object()) {
+        eng::Log::Error("Settings asset " + file.string() +
+                        " must hold a JSON object: defaults are used");
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+}  // namespace KiteflySdk

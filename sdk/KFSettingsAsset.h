@@ -1,0 +1,27 @@
+#pragma once
+// Settings assets ("Kitefly/Debug/KFDebugSettings" and the others) are JSON files under the
+// assets folder, named by their path plus ".json". The folder is the build's assets folder;
+// tests point it at a folder of their own.
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "engine/platform/json.h"
+
+namespace KiteflySdk {
+
+class KFSettingsAsset {
+  public:
+    static std::filesystem::path Root();
+    static void SetRoot(std::filesystem::path root);
+    static void Reset();  // back to the build's assets folder
+
+    static std::filesystem::path FileFor(std::string_view assetPath);
+
+    // The asset's JSON object. A missing asset is an ordinary answer (nullopt, nothing logged);
+    // one that cannot be read, is not JSON or is not an object gives nullopt and one error
+    // naming the file.
+    static std::optional<eng::Json> Load(std::string_view assetPath);
+};
+
+}  // namespace KiteflySdk
