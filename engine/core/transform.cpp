@@ -79,7 +79,14 @@ glm::vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
-    local_position_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    if (!parent_) {
+        local_position_ = p;
+        return;
+    }
+    // Under a parent scaled to nothing there is no local point for a world one: keep the local.
+    const glm::mat4 m = parent_->LocalToWorld();
+    if (std::abs(glm::determinant(m)) < 1e-12f) return;
+    local_position_ = glm::vec3(glm::inverse(m) * glm::vec4(p, 1.0f));
 }
 
 glm::quat Transform::Rotation() const {
