@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/spline_follower.h"
 #include "engine/core/engine.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"
@@ -17,7 +18,6 @@
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"
 #include "game/bots/BotScript.h"
-#include "game/bots/NavMeshAgent.h"
 #include "game/racers/AnimEventScript.h"
 #include "game/racers/FaceCam.h"
 #include "game/racers/PlayerJoystickController.h"
@@ -123,7 +123,13 @@ void BuildRacer(eng::GameObject& root, const std::string& tag, bool bot) {
     root.AddComponent<VertexPainter>().SetEnabled(false);
     if (bot) {
         root.AddComponent<BotScript>();
-        root.AddComponent<NavMeshAgent>().SetEnabled(false);
+        auto& agent = root.AddComponent<eng::NavMeshAgent>();
+        agent.baseOffset = 1.32f;  // the root sits at the top of the capsule
+        agent.radius = 0.4f;
+        agent.height = 1.3f;
+        agent.acceleration = 40.0f;
+        agent.angularSpeed = 720.0f;
+        agent.SetEnabled(false);
     } else {
         root.AddComponent<PlayerTrigger>().debrisGem = &GemBurstPrefab();
     }

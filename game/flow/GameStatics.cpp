@@ -4,11 +4,13 @@
 #include "game/battle/Battle.h"
 #include "game/battle/StartBattle.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelPattern.h"
 
 namespace game {
 
 void RegisterProcessState() {
     eng::ProcessState::Register("GameManager", &GameManager::ResetStatics, &GameManager::DescribeStatics);
+    eng::ProcessState::Register("LevelPattern", &LevelPattern::ResetStatics, &LevelPattern::DescribeStatics);
     eng::ProcessState::Register("Battle", &Battle::ResetStatics, &Battle::DescribeStatics);
     eng::ProcessState::Register("StartBattle", &StartBattle::ResetStatics, &StartBattle::DescribeStatics);
 }

@@ -1,14 +1,21 @@
 #pragma once
-// Stands in until its own behaviour is built; the game hub and the scene already wire it.
+// The level counter: the player's level number, shown on the home screen and advanced after a
+// finished level.
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/ui/text.h"
 
 class Level : public eng::Component {
     ENG_COMPONENT(Level)
 public:
-    // The level number; the level counter reads it from the saved "level" key.
     int level = 1;
+    eng::Ref<eng::ui::Text> tmPro2;
+    bool _newMember = false;
 
     void Awake() override;
+    void Start() override;
+    void IncrementLevel(int incrementBy);
+    void DisplayLevel(int number);
 
-    eng::Json Describe() const override { return {{"level", level}}; }
+    eng::Json Describe() const override;
 };

@@ -14,6 +14,7 @@ public:
     int place = 0;                                    // the player's place, 1 to 4
     eng::Ref<eng::GameObject> dead;                   // the loss screen
     bool once = false;
+    bool EndLevelAB = false;  // the end-of-level variant flag
     std::vector<std::string> outcomes;
 
     void RankePod(eng::Transform& finisher);

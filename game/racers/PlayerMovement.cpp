@@ -9,6 +9,7 @@
 #include "engine/anim/tween_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_pool.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
@@ -69,7 +70,7 @@ void PlayerMovement::Awake() {
     _isPlayer = _tagus == "Player";
     if (!_isPlayer) {
         _boSc.Reset(GetComponent<BotScript>());
-        _agent.Reset(gameObject().GetComponentByName("NavMeshAgent"));
+        _agent.Reset(GetComponent<eng::NavMeshAgent>());
     } else if (eng::GameObject* cam = engine().FindWithTag("MainCamera")) {
         _cm.Reset(cam->GetComponent<CamFollow>());
     }

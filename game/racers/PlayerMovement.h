@@ -15,6 +15,7 @@
 namespace eng {
 class Animator;
 class CapsuleCollider;
+class NavMeshAgent;
 class ParticleSystem;
 class Rigidbody;
 class SplineFollower;
@@ -75,7 +76,7 @@ public:
     eng::Ref<eng::Animator> _mAnimator;
     eng::Ref<PlayerJoystickController> _pjs;
     eng::Ref<BotScript> _boSc;
-    eng::Ref<eng::Component> _agent;  // the bot's navigation agent
+    eng::Ref<eng::NavMeshAgent> _agent;
     eng::Ref<CamFollow> _cm;
     eng::Ref<PlayerColor> _playercolor;
     eng::Ref<PlayerColor> playerColor;

@@ -1,7 +1,34 @@
 #pragma once
-// A platform's slide manager (its children are the slides). Stands in until slides are built.
+// A platform's slides (its children). When the level starts it shuffles them and gives each
+// bot one: with three or more slides every bot has its own, with fewer they share.
+#include <string>
+#include <vector>
+
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+class SlidingScript;
 
 class SlidingManager : public eng::Component {
     ENG_COMPONENT(SlidingManager)
+public:
+    std::vector<eng::Ref<eng::Transform>> _slider;  // the slides in play order
+    std::vector<eng::Ref<SlidingScript>> _ss;       // each child's slide, in child order
+    std::vector<eng::Ref<eng::Transform>> _bar;     // each child's child 0
+    std::vector<std::string> _spotJump{"Ennemy", "Ennemy1", "Ennemy2"};  // bot tags in slide order
+    std::vector<std::string> _who{"Ennemy", "Ennemy1"};
+    std::vector<std::string> _who2{"Ennemy1", "Ennemy"};
+    std::vector<std::string> _who3{"Ennemy", "Ennemy1", "Ennemy2"};
+    std::string _tempGo;
+    eng::Ref<SlidingScript> rampEnnemy, rampEnnemy1, rampEnnemy2;
+
+    void Awake() override;
+    void Start() override;
+
+    // The entrance of the slide given to the bot tagged `tag`; null for any other tag.
+    eng::Transform* WhichSlide2(const std::string& tag) const;
+    void Shuffle(int a);
+    void HideBars();
+
+    eng::Json Describe() const override;
 };

@@ -172,7 +172,7 @@ TEST_F(GameSceneTest, ColourDealIsSevenDistinctNeverSevenAndTheFirstDrawSkipsThe
 }
 
 TEST_F(GameSceneTest, LoseStreakDefaultsToOneAndIsWrittenBack) {
-    Boot();
+    engine.LoadSceneNow(content::kGameScene);  // the set-up alone: the first frame rewrites "Txt"
     EXPECT_EQ(GameManager::LoseStrike, 1);
     EXPECT_EQ(eng::Prefs::GetInt("LoseStrike"), 1);
     EXPECT_EQ(engine.FindIncludingInactive("LoseStrikeTxt")->GetComponent<eng::ui::Text>()->text, "Lose Streak : 1");
@@ -180,6 +180,8 @@ TEST_F(GameSceneTest, LoseStreakDefaultsToOneAndIsWrittenBack) {
     EXPECT_EQ(eng::Prefs::GetInt("NewDifficulty"), 3);
     EXPECT_EQ(engine.screen().TargetFrameRate(), 30);
     EXPECT_EQ(engine.screen().VSyncCount(), 0);
+    Frames(1);  // the level counter's first frame reports the A/B state through it
+    EXPECT_EQ(engine.FindIncludingInactive("Txt")->GetComponent<eng::ui::Text>()->text, "True");
 }
 
 TEST_F(GameSceneTest, ReloadActsOncePerSceneAndTheNextSceneCanReloadAgain) {

@@ -124,6 +124,10 @@ TEST_F(RacerTest, ThePlayerAtTwoPointOneTakesItsOwnRingThroughThePhysicsStep) {
     }
     ASSERT_NE(own, nullptr);
     const int gems = GameManager::CollectablesScr->raceGems;
+    // Every other ring out of the way, so this is the first ring the player meets.
+    for (auto* r : engine.Find("Rings_Start")->GetComponentsInChildren<TorusScript>()) {
+        if (r != own) r->GoDown();
+    }
     Player().transform().SetLocalScale(glm::vec3(2.1f));
     const glm::vec3 at = own->transform().Position();
     GameManager::Player->transform().SetPosition({at.x, 2.0f, at.z - 3.0f});

@@ -1,0 +1,80 @@
+#pragma once
+// A navigation surface: builds a navigation mesh from the world geometry of the scene's
+// colliders, on request. Which colliders are floors is the `include` rule's choice (the engine
+// knows nothing of the game's tags); by default every box and mesh collider is. Triggers,
+// colliders that are off and colliders on inactive objects never count, nor do spheres and
+// capsules. Of what counts, the tops that face up no steeper than `maxSlope` and leave the
+// agent room become walkable, shrunk by the agent's radius; everything else is an obstacle.
+// Walkable regions that no step joins are separate islands.
+//
+// While it is on, its mesh is offered to the agents (NavMeshAgent); rebuilding, switching it
+// off or destroying it makes every agent find its place again.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/nav/nav_geometry.h"
+#include "engine/nav/nav_mesh_builder.h"
+
+namespace eng {
+
+class NavMesh;
+
+class NavMeshSurface : public Component {
+    ENG_COMPONENT(NavMeshSurface)
+public:
+    NavMeshSurface();
+    ~NavMeshSurface() override;
+
+    // Whether a collider's object is a floor; empty: every object is.
+    std::function<bool(const GameObject&)> include;
+    // Sizes in world units, the slope in degrees.
+    float agentRadius = 0.4f;
+    float agentHeight = 1.3f;
+    float maxClimb = 0.4f;
+    float maxSlope = 45.0f;
+    float cellSize = 0.2f;       // cells are half as tall as they are wide
+    float minRegionArea = 2.0f;  // square units: separate patches smaller than this are dropped
+
+    // Builds the mesh now from the colliders as they are. When neither they nor the settings
+    // changed since the last build, nothing is redone and the agents keep their paths.
+    void BuildNavMesh();
+    // Forgets the mesh.
+    void RemoveData();
+
+    bool HasData() const { return mesh_ != nullptr; }
+    int IslandCount() const;
+    // Whether a mesh point lies within `maxDistance` (straight line) of `p`.
+    bool IsOnNavMesh(glm::vec3 p, float maxDistance = 1.0f) const;
+    std::optional<glm::vec3> ClosestPoint(glm::vec3 p, float maxDistance) const;
+    // The island of the mesh point nearest to `p` within `maxDistance`; -1 when there is none.
+    int IslandOf(glm::vec3 p, float maxDistance = 1.0f) const;
+
+    // Counts the builds that changed the mesh.
+    std::uint64_t revision() const { return revision_; }
+    NavMesh* navMesh() { return mesh_.get(); }
+    const NavMesh* navMesh() const { return mesh_.get(); }
+
+    Json Describe() const override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    NavGeometry Gather() const;
+    NavBuildSettings Settings() const;
+    void Publish();
+
+    std::unique_ptr<NavMesh> mesh_;
+    bool built_ = false;  // input_ and settings_ describe the mesh (or its absence)
+    NavGeometry input_;
+    NavBuildSettings settings_;
+    std::uint64_t revision_ = 0;
+};
+
+}  // namespace eng

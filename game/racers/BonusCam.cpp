@@ -1,0 +1,13 @@
+#include "game/racers/BonusCam.h"
+
+#include "engine/core/engine.h"
+#include "game/racers/FaceCam.h"
+
+void BonusCam::LateUpdate() {
+    if (!_cam) _cam.Reset(FaceCam::MainCamera(engine()));
+    if (_cam) transform().SetRotation(_cam->Rotation());
+}
+
+eng::Json BonusCam::Describe() const {
+    return {{"_cam", _cam ? eng::Json(_cam->gameObject().name()) : eng::Json(nullptr)}};
+}
