@@ -1,6 +1,8 @@
 #pragma once
 // Runs the configuration and tracking service in this process on a free loopback port, with
 // its events in a temporary SQLite file, and collects its log lines.
+#include <thread>
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -46,6 +48,16 @@ class RunningService {
     std::vector<std::string> Lines() const {
         std::lock_guard lock(mutex_);
         return lines_;
+    }
+    // The server writes a request's line after its answer has gone out, so a client can read
+    // the answer before the line exists: wait (boundedly) for the lines expected.
+    std::vector<std::string> LinesWhenAtLeast(std::size_t n) const {
+        for (int i = 0; i < 500; ++i) {
+            auto lines = Lines();
+            if (lines.size() >= n) return lines;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return Lines();
     }
     httplib::Client Client() const {
         httplib::Client client("127.0.0.1", port_);

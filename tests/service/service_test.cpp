@@ -380,7 +380,7 @@ TEST_F(ServiceTest, LogsOneLinePerRequestWithoutSecrets) {
         client.Post("/v1/tracking", {{"Authorization", postAuth}}, kBatch, "application/json");
         client.Get("/nowhere");
     }
-    const auto lines = s.Lines();
+    const auto lines = s.LinesWhenAtLeast(4);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[0].find("GET /v1/abtests/com.torusrun.game 200"), std::string::npos);
     EXPECT_NE(lines[1].find("401 0B missing or wrong signature"), std::string::npos) << lines[1];
