@@ -23,7 +23,7 @@ protected:
         Boot();
         engine.FindObjectOfType<GameManager>()->StartLevel();
         Frames(5);
-        content::PlatformSpec lower;
+        content::PlatformLayout lower;
         lower.rings.count = 0;
         content::MakeTrackElement(engine, "Lower",
                                   [&](eng::GameObject& r) { content::BuildPlatform(r, lower); },
@@ -31,7 +31,7 @@ protected:
         elevator = content::MakeTrackElement(engine, "Lift", content::ElevatorPrefab().build,
                                              {kX, 0.0f, 8.0f})
                        .GetComponent<Elevator>();
-        content::PlatformSpec upper = lower;
+        content::PlatformLayout upper = lower;
         content::MakeTrackElement(
             engine, "Upper", [&](eng::GameObject& r) { content::BuildPlatform(r, upper); },
             {kX, content::kElevatorRise, 8.0f + content::kElevatorExitZ + 8.0f});

@@ -27,7 +27,7 @@ protected:
         Boot();
         engine.FindObjectOfType<GameManager>()->StartLevel();
         Frames(5);
-        content::PlatformSpec floor;
+        content::PlatformLayout floor;
         floor.rings.count = 0;
         floor.size = {14.0f, 1.0f, 60.0f};
         content::MakeTrackElement(engine, "Floor",

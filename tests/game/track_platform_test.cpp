@@ -30,10 +30,11 @@ protected:
         Frames(5);
     }
     PlatScript& MakePlatform(
-        const content::PlatformSpec& spec, glm::vec3 at,
+        const content::PlatformLayout& layout, glm::vec3 at,
         const std::function<void(PlatScript&)>& edit = [](PlatScript&) {}) {
         auto& o = content::MakeTrackElement(
-            engine, "Plat", [&](eng::GameObject& r) { edit(content::BuildPlatform(r, spec)); }, at);
+            engine, "Plat", [&](eng::GameObject& r) { edit(content::BuildPlatform(r, layout)); },
+            at);
         return *o.GetComponent<PlatScript>();
     }
     // Drops the racer onto the platform's arrival area.
@@ -48,10 +49,10 @@ protected:
 };
 
 TEST_F(PlatformTest, ARacerLandingTakesThePlatformsRingsSlidesAndRespawnPoint) {
-    content::PlatformSpec spec;
-    spec.exit = content::EvenSlides(3);
+    content::PlatformLayout layout;
+    layout.exit = content::EvenSlides(3);
     auto hidden = eng::MakeMaterial("Hidden", glm::vec4(1.0f));
-    PlatScript& plat = MakePlatform(spec, {kX, 0.0f, 0.0f}, [&](PlatScript& p) {
+    PlatScript& plat = MakePlatform(layout, {kX, 0.0f, 0.0f}, [&](PlatScript& p) {
         auto& extra = p.gameObject().AddChild("Extra");
         p.activateSomething.emplace_back(&extra.AddComponent<eng::MeshRenderer>(hidden));
     });

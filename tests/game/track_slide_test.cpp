@@ -38,12 +38,12 @@ protected:
         Frames(1);
         return *o.GetComponent<SlidingManager>();
     }
-    // The slide built from `spec`, with `edit` applied before it sets itself up.
+    // The slide built from `layout`, with `edit` applied before it sets itself up.
     SlidingScript& MakeSlide(
-        const content::SlideSpec& spec,
+        const content::SlideLayout& layout,
         const std::function<void(SlidingScript&)>& edit = [](SlidingScript&) {}) {
         auto& o = content::MakeTrackElement(
-            engine, "Slide", [&](eng::GameObject& r) { edit(content::BuildSlide(r, spec)); },
+            engine, "Slide", [&](eng::GameObject& r) { edit(content::BuildSlide(r, layout)); },
             {kX, 0.0f, 0.0f});
         return *o.GetComponent<SlidingScript>();
     }
@@ -131,9 +131,9 @@ TEST_F(SlideTest, EachVariantPlacesItsRampAndFrontWinsOverUp) {
         {"up and front", content::SlideVariant::Up, true, {0.0f, 1.0f, 0.265f}, 0.0f},
     };
     for (const Case& c : cases) {
-        content::SlideSpec spec;
-        spec.variant = c.variant;
-        SlidingScript& s = MakeSlide(spec, [&](SlidingScript& slide) {
+        content::SlideLayout layout;
+        layout.variant = c.variant;
+        SlidingScript& s = MakeSlide(layout, [&](SlidingScript& slide) {
             slide.front = slide.front || c.alsoFront;
             // Turned about y beforehand: the tilt keeps the other angles.
             slide.ramp->SetLocalEulerAngles({0.0f, 30.0f, 0.0f});
@@ -148,7 +148,7 @@ TEST_F(SlideTest, EachVariantPlacesItsRampAndFrontWinsOverUp) {
     }
 
     // A last ramp keeps its authored place.
-    content::SlideSpec last;
+    content::SlideLayout last;
     last.lastRamp = true;
     SlidingScript& s = MakeSlide(last, [](SlidingScript& slide) {
         slide.ramp->SetLocalPosition({0.5f, 0.5f, 0.5f});
@@ -161,10 +161,10 @@ TEST_F(SlideTest, CreationHidesMarkersAndBarsAndShowsThePiecesOfItsFlags) {
     auto& o = content::MakeTrackElement(
         engine, "Slides",
         [](eng::GameObject& r) {
-            content::SlideManagerSpec spec = content::EvenSlides(2);
-            spec.slides[0].trampo = true;
-            spec.slides[0].elevator = true;
-            SlidingManager& m = content::BuildSlideManager(r, spec);
+            content::SlideManagerLayout layout = content::EvenSlides(2);
+            layout.slides[0].trampo = true;
+            layout.slides[0].elevator = true;
+            SlidingManager& m = content::BuildSlideManager(r, layout);
             // The second slide's pieces as authored: a toboggan shown, a trampoline shown.
             auto* second = m.gameObject().Child(1)->GetComponent<SlidingScript>();
             second->toboGo->SetActive(true);
@@ -267,13 +267,13 @@ TEST_F(SlideTest, ARacerRidesATobogganDownToItsLandingPoint) {
     Boot();
     engine.FindObjectOfType<GameManager>()->StartLevel();
     Frames(5);
-    content::PlatformSpec spec;
-    spec.rings.count = 0;
+    content::PlatformLayout layout;
+    layout.rings.count = 0;
     content::MakeTrackElement(engine, "From",
-                              [&](eng::GameObject& r) { content::BuildPlatform(r, spec); },
+                              [&](eng::GameObject& r) { content::BuildPlatform(r, layout); },
                               {kX, 0.0f, 0.0f});
     content::MakeTrackElement(engine, "To",
-                              [&](eng::GameObject& r) { content::BuildPlatform(r, spec); },
+                              [&](eng::GameObject& r) { content::BuildPlatform(r, layout); },
                               {kX, -3.0f, 24.0f});
     auto& piece = content::MakeTrackElement(engine, "Tobo", content::TobogganPrefab().build,
                                             {kX, 0.0f, 8.0f});
@@ -310,14 +310,14 @@ protected:
         engine.FindObjectOfType<GameManager>()->StartLevel();
         Frames(5);
         const float next = GetParam() == content::SlideVariant::Up ? 2.0f : 0.0f;
-        content::PlatformSpec from;
+        content::PlatformLayout from;
         from.rings.count = 0;
         from.exit = content::EvenSlides(3, GetParam(), 10.0f, next);
         plat = content::MakeTrackElement(
                    engine, "From", [&](eng::GameObject& r) { content::BuildPlatform(r, from); },
                    {kX, 0.0f, 0.0f})
                    .GetComponent<PlatScript>();
-        content::PlatformSpec to;
+        content::PlatformLayout to;
         to.rings.count = 0;
         content::MakeTrackElement(engine, "To",
                                   [&](eng::GameObject& r) { content::BuildPlatform(r, to); },

@@ -1,0 +1,685 @@
+#include "content/track_prefabs.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "content/DespawnAfter.h"
+#include "content/assets.h"
+#include "content/prefabs.h"
+#include "engine/anim/spline.h"
+#include "engine/anim/spline_mesh_generator.h"
+#include "engine/core/engine.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/platform/text_format.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_generators.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/text_mesh.h"
+#include "game/rings/TorusManager.h"
+#include "game/track/ActivatePlat.h"
+#include "game/track/Door.h"
+#include "game/track/Elevator.h"
+#include "game/track/ElevatorTrigger.h"
+#include "game/track/Gate.h"
+#include "game/track/GateRegular.h"
+#include "game/track/Mult.h"
+#include "game/track/PlatScript.h"
+#include "game/track/SlidingManager.h"
+#include "game/track/SlidingScript.h"
+#include "game/track/Toboggan.h"
+
+namespace content {
+namespace {
+
+const glm::quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
+
+eng::MeshRenderer& Dress(eng::GameObject& o, eng::SharedMesh mesh, eng::SharedMaterial material) {
+    o.AddComponent<eng::MeshFilter>(std::move(mesh));
+    return o.AddComponent<eng::MeshRenderer>(std::move(material));
+}
+
+// A box-shaped piece of scenery (no collider) centred at `at`.
+eng::MeshRenderer& Block(eng::GameObject& parent, const std::string& name, glm::vec3 at,
+                         glm::vec3 size, eng::SharedMaterial material) {
+    auto& o = parent.AddChild(name);
+    o.transform().SetLocalPosition(at);
+    return Dress(o, eng::meshes::Box(size), std::move(material));
+}
+
+eng::BoxCollider& Box(eng::GameObject& o, glm::vec3 center, glm::vec3 size, bool trigger) {
+    auto& box = o.AddComponent<eng::BoxCollider>();
+    box.center = center;
+    box.size = size;
+    box.isTrigger = trigger;
+    return box;
+}
+
+// A one-shot burst, off until switched on, when it plays. A burst left behind in the world
+// (`removes`) takes itself away once played.
+eng::ParticleSystem& Burst(eng::GameObject& o, int count, float speed, float size, glm::vec4 colour,
+                           glm::vec4 colour2, bool removes) {
+    auto& ps = o.AddComponent<eng::ParticleSystem>();
+    ps.main.loop = false;
+    ps.main.duration = 1.0f;
+    ps.main.startLifetime = {0.6f, 1.0f};
+    ps.main.startSpeed = {speed * 0.6f, speed};
+    ps.main.startSize = {size};
+    ps.main.gravityModifier = 0.6f;
+    ps.main.startColor = colour;
+    ps.main.startColor2 = colour2;
+    ps.main.randomBetweenColors = true;
+    ps.emission.rateOverTime = 0.0f;
+    ps.emission.bursts.push_back({0.0f, count});
+    ps.shape.shape = eng::EmitterShape::Hemisphere;
+    ps.shape.radius = 0.4f;
+    if (removes) o.AddComponent<DespawnAfter>().seconds = 1.5f;
+    o.SetActive(false);
+    return ps;
+}
+
+eng::TextMesh& Label(eng::GameObject& o, const std::string& text, float fontSize,
+                     glm::vec4 colour) {
+    auto& t = o.AddComponent<eng::TextMesh>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.color = colour;
+    t.outlineColor = {0.1f, 0.1f, 0.2f, 1.0f};
+    t.outlineWidth = 0.2f;
+    t.wordWrapping = false;
+    return t;
+}
+
+std::vector<glm::vec3> DefaultPath(const SlideLayout& layout, float startY) {
+    const float l = std::max(layout.length, 2.0f);
+    const float rel = layout.nextFloor + kSlideRideHeight + 0.07f - startY;  // end over start
+    switch (layout.variant) {
+        case SlideVariant::Up:
+            return {{0, 0, 0},
+                    {0, 0.11f * l, 0.35f * l},
+                    {0, std::max(rel, 0.2f * l) + 0.5f, 0.75f * l},
+                    {0, rel, l}};
+        case SlideVariant::Sky:
+            return {{0, 0, 0},
+                    {0, 2.0f, 0.4f},
+                    {0, 3.0f, 2.5f},
+                    {0, rel + 1.2f, 0.7f * l},
+                    {0, rel, l}};
+        case SlideVariant::Front: return {{0, 0, 0}, {0, 0.4f, 0.5f * l}, {0, rel, l}};
+        case SlideVariant::Plain: break;
+    }
+    return {{0, 0, 0}, {0, 0.8f, l / 3.0f}, {0, 0.8f + 0.6f * rel, 2.0f * l / 3.0f}, {0, rel, l}};
+}
+
+}  // namespace
+
+eng::GameObject& MakeTrackElement(eng::Engine& engine, const std::string& name,
+                                  const std::function<void(eng::GameObject&)>& build,
+                                  const glm::vec3& position, eng::Transform* parent) {
+    const eng::Prefab prefab{name, build, position};
+    return engine.Instantiate(prefab, parent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ring groups
+
+TorusManager& BuildRingGroup(eng::GameObject& root, const RingGroupLayout& layout) {
+    const int count = std::max(layout.count, 0);
+    if (count > 0) {
+        const float ratio = layout.area.y > 0.0f ? layout.area.x / layout.area.y : 1.0f;
+        const int cols =
+            std::clamp(static_cast<int>(std::lround(std::sqrt(count * ratio))), 1, count);
+        const int rows = (count + cols - 1) / cols;
+        for (int i = 0; i < count; ++i) {
+            const int c = i % cols;
+            const int r = i / cols;
+            const float x = -layout.area.x / 2.0f + layout.area.x * (static_cast<float>(c) + 0.5f) /
+                                                        static_cast<float>(cols);
+            const float z = -layout.area.y / 2.0f + layout.area.y * (static_cast<float>(r) + 0.5f) /
+                                                        static_cast<float>(rows);
+            auto& ring = root.engine().Instantiate(RingPrefab(), &root.transform());
+            ring.transform().SetLocalPosition({x, 0.0f, z});
+        }
+    }
+    auto& manager = root.AddComponent<TorusManager>();
+    manager.chooseone = layout.chooseone;
+    manager.plat1 = layout.plat1;
+    return manager;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Slides
+
+SlideManagerLayout EvenSlides(int count, SlideVariant variant, float length, float nextFloor) {
+    SlideManagerLayout layout;
+    for (int i = 0; i < count; ++i) {
+        SlideLayout s;
+        s.x = (static_cast<float>(i) - static_cast<float>(count - 1) / 2.0f) * kSlideSpacing;
+        s.variant = variant;
+        s.length = length;
+        s.nextFloor = nextFloor;
+        layout.slides.push_back(s);
+    }
+    return layout;
+}
+
+SlidingScript& BuildSlide(eng::GameObject& root, const SlideLayout& layout) {
+    const bool up = layout.variant == SlideVariant::Up;
+    const bool sky = layout.variant == SlideVariant::Sky;
+    const bool front = layout.variant == SlideVariant::Front;
+    const auto placement =
+        SlidingScript::RampFor(up, sky, front, layout.lastRamp).value_or(SlidingScript::kPlainRamp);
+    // Every variant's ramp ends up at the same depth past the edge; its holder makes room.
+    const float holderZ = kSlideRampZ - placement.position.z;
+    const float startY = placement.position.y + kSlideRideHeight;
+
+    auto frame = eng::MakeMaterial("SlideFrame", {0.98f, 0.55f, 0.2f, 1.0f});
+    auto pad = eng::MakeMaterial("SlidePad", {0.35f, 0.45f, 0.9f, 1.0f});
+    auto marker =
+        eng::MakeMaterial("SlideMarker", {0.3f, 1.0f, 0.4f, 0.6f}, eng::ShaderKind::Unlit);
+
+    // [0] The bar across the entrance: leaving it marks a racer as on its way.
+    auto& bar = root.AddChild("Bar");
+    bar.SetTag("StartBar");
+    bar.transform().SetLocalPosition({0.0f, 0.0f, kSlideEntranceZ});
+    Box(bar, {0.0f, 1.5f, 0.0f}, {2.8f, 3.0f, 0.6f}, true);
+    Block(bar, "PostL", {-1.4f, 1.5f, 0.0f}, {0.15f, 3.0f, 0.15f}, frame);
+    Block(bar, "PostR", {1.4f, 1.5f, 0.0f}, {0.15f, 3.0f, 0.15f}, frame);
+    Block(bar, "Top", {0.0f, 3.0f, 0.0f}, {2.95f, 0.15f, 0.15f}, frame);
+
+    // [1] The entrance, on the platform: racers and bots run into it.
+    auto& holder = root.AddChild("EntranceHolder");
+    holder.transform().SetLocalPosition({0.0f, 0.0f, kSlideEntranceZ});
+    auto& entrance = holder.AddChild("Entrance");
+    entrance.SetTag("Jump");
+    entrance.SetLayer(kSlideLayer);
+    Box(entrance, {0.0f, 0.9f, 0.0f}, {2.2f, 1.8f, 1.0f}, true);
+
+    // [2] The ramp: the jump ends inside it and the ride starts.
+    auto& rampHolder = root.AddChild("RampHolder");
+    rampHolder.transform().SetLocalPosition({0.0f, 0.0f, holderZ});
+    auto& ramp = rampHolder.AddChild("Ramp");
+    ramp.SetTag("Ramp");
+    ramp.SetLayer(kSlideLayer);
+    ramp.transform().SetLocalPosition(placement.position);
+    ramp.transform().SetLocalEulerAngles({placement.tilt, 0.0f, 0.0f});
+    Box(ramp, {0.0f, 0.5f, 0.0f}, {2.5f, 2.0f, 2.0f}, true);
+    Block(ramp, "RampLook", {0.0f, 0.0f, 0.0f}, {2.2f, 0.12f, 2.0f}, frame);
+
+    // [3] The path: the racer rides the spline, the mesh hangs below it as the body does.
+    auto& path = root.AddChild("SplinePath");
+    path.SetLayer(kSlideLayer);
+    path.transform().SetLocalPosition({0.0f, startY, kSlideRampZ});
+    std::vector<glm::vec3> points =
+        layout.path.size() >= 2 ? layout.path : DefaultPath(layout, startY);
+    const glm::vec3 end = points.back();
+    auto& spline = path.AddComponent<eng::Spline>(std::move(points));
+    auto& generator = path.AddComponent<eng::SplineMeshGenerator>(eng::SplineStrip{2.0f, 0.15f});
+    auto& meshObject = path.AddChild("SlideMesh");
+    meshObject.SetLayer(kSlideLayer);
+    meshObject.transform().SetLocalPosition({0.0f, -kSlideRideHeight, 0.0f});
+    auto& meshRenderer =
+        Dress(meshObject, generator.mesh(), eng::MakeMaterial("Slide", {1.0f, 1.0f, 1.0f, 1.0f}));
+
+    // [4] [5] Landing points (markers hidden at creation).
+    const glm::vec3 landing =
+        layout.dest.value_or(glm::vec3(end.x, layout.nextFloor + 1.0f, kSlideRampZ + end.z + 2.5f));
+    auto& dest = root.AddChild("Dest");
+    dest.transform().SetLocalPosition(landing);
+    Dress(dest, eng::meshes::Cylinder(0.6f, 0.05f), marker);
+    auto& destTobo = root.AddChild("DestTobo");
+    destTobo.transform().SetLocalPosition(landing);
+    Dress(destTobo, eng::meshes::Cylinder(0.6f, 0.05f), marker);
+
+    // [6] The door that can be raised across the entrance; down, it sits inside the floor.
+    auto& door = root.AddChild("BlockDoor");
+    door.transform().SetLocalPosition({0.0f, -0.65f, kSlideEntranceZ + 0.7f});
+    Box(door, {0.0f, 0.0f, 0.0f}, {2.4f, 1.2f, 0.2f}, false);
+    Dress(door, eng::meshes::Box({2.4f, 1.2f, 0.2f}), frame);
+
+    // [7] [8] Optional bars, hidden at creation.
+    auto& barUp =
+        Block(root, "BarUp", {0.0f, startY + 2.0f, kSlideRampZ}, {2.6f, 0.15f, 0.15f}, frame);
+    auto& barFront = Block(root, "BarFront", {0.0f, startY + 1.5f, kSlideRampZ + 1.5f},
+                           {2.6f, 0.15f, 0.15f}, frame);
+
+    // [9] [10] [11] Holders for the variant pieces, shown by the flags.
+    auto& trampoGo = root.AddChild("TrampoGo");
+    auto& elevatorGo = root.AddChild("ElevatorGo");
+    auto& toboGo = root.AddChild("ToboGo");
+    for (eng::GameObject* o : {&trampoGo, &elevatorGo, &toboGo}) o->SetActive(false);
+
+    // [12] The slide's own pad at the entrance.
+    auto& platRenderer =
+        Block(root, "SlidePlat", {0.0f, 0.01f, kSlideEntranceZ}, {2.4f, 0.02f, 1.6f}, pad);
+
+    auto& s = root.AddComponent<SlidingScript>();
+    s.ramp = &ramp.transform();
+    s.jumper = &entrance;
+    s.spline = &spline;
+    s.dest = &dest.transform();
+    s.destobo = &destTobo.transform();
+    s.blockDoor = &door.transform();
+    s.barUp = &barUp.transform();
+    s.barFront = &barFront.transform();
+    s.trampoGo = &trampoGo;
+    s.elevatorGo = &elevatorGo;
+    s.toboGo = &toboGo;
+    s.up = up;
+    s.sky = sky;
+    s.front = front;
+    s.lastRamp = layout.lastRamp;
+    s.trampo = layout.trampo;
+    s.elevator = layout.elevator;
+    s.tobo = layout.tobo;
+    s.podium = layout.podium;
+    s.plat = &platRenderer;
+    s.mesh = &meshRenderer;
+    return s;
+}
+
+SlidingManager& BuildSlideManager(eng::GameObject& root, const SlideManagerLayout& layout) {
+    for (std::size_t i = 0; i < layout.slides.size(); ++i) {
+        auto& slide = root.AddChild("Slide" + std::to_string(i));
+        slide.transform().SetLocalPosition({layout.slides[i].x, 0.0f, 0.0f});
+        BuildSlide(slide, layout.slides[i]);
+    }
+    // Added last: the manager takes its children as the slides.
+    return root.AddComponent<SlidingManager>();
+}
+
+const eng::Prefab& SlideManagerPrefab(int count, SlideVariant variant) {
+    static const auto prefabs = [] {
+        std::array<std::array<eng::Prefab, 4>, 4> all;
+        for (int n = 1; n <= 4; ++n) {
+            for (int v = 0; v < 4; ++v) {
+                const auto kind = static_cast<SlideVariant>(v);
+                all[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(v)] = {
+                    "SlidingManager", [n, kind](eng::GameObject& root) {
+                        BuildSlideManager(root, EvenSlides(n, kind));
+                    }};
+            }
+        }
+        return all;
+    }();
+    const auto n = static_cast<std::size_t>(std::clamp(count, 1, 4) - 1);
+    return prefabs[n][static_cast<std::size_t>(variant)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Platforms
+
+PlatScript& BuildPlatform(eng::GameObject& root, const PlatformLayout& layout) {
+    const glm::vec3 size = layout.size;
+    root.SetTag("Sol");
+    Box(root, {0.0f, -size.y / 2.0f, 0.0f}, size, false);
+
+    // [0] The respawn point: every floor's first child.
+    auto& respawn = root.AddChild("Respawn");
+    respawn.transform().SetLocalPosition(
+        layout.respawn.value_or(glm::vec3(0.0f, 0.8f, -size.z / 2.0f + 1.5f)));
+
+    // [1] The ring group.
+    auto& rings = root.AddChild("RingGroup");
+    rings.transform().SetLocalPosition(layout.ringsAt);
+    BuildRingGroup(rings, layout.rings);
+
+    // [2] The arrival trigger over the landing area.
+    if (layout.activator) {
+        auto& activator = root.AddChild("Activator");
+        activator.SetTag("ActivatePlat2");
+        activator.transform().SetLocalPosition(
+            {0.0f, 0.0f, -size.z / 2.0f + layout.arrivalDepth / 2.0f});
+        Box(activator, {0.0f, layout.activatorHeight / 2.0f, 0.0f},
+            {size.x, layout.activatorHeight, layout.arrivalDepth}, true);
+        activator.AddComponent<ActivatePlat>().torus = &rings;
+    }
+
+    SlidingManager* slides = nullptr;
+    if (layout.exit) {
+        auto& manager = root.AddChild("SlidingManager");
+        manager.transform().SetLocalPosition({0.0f, 0.0f, size.z / 2.0f});
+        slides = &BuildSlideManager(manager, *layout.exit);
+    }
+
+    auto& floor = root.AddChild("Floor");
+    floor.transform().SetLocalPosition({0.0f, -size.y / 2.0f, 0.0f});
+    Dress(floor, eng::meshes::Box(size), SharedAssets().floor);
+
+    auto& plat = root.AddComponent<PlatScript>();
+    plat.torus = &rings.transform();
+    plat.slidMan = slides;
+    return plat;
+}
+
+PlatformLayout StartPlatformLayout() {
+    PlatformLayout layout;
+    layout.size = {14.0f, 1.0f, 20.0f};
+    layout.respawn = glm::vec3(0.0f, 0.8f, -4.0f);
+    layout.activator = false;
+    layout.rings.plat1 = true;
+    layout.rings.area = {10.0f, 8.0f};
+    layout.ringsAt = {0.0f, 0.0f, 1.0f};
+    return layout;
+}
+
+const eng::Prefab& PlatformPrefab() {
+    static const eng::Prefab prefab{"Platform", [](eng::GameObject& root) {
+                                        PlatformLayout layout;
+                                        layout.exit = EvenSlides(3);
+                                        BuildPlatform(root, layout);
+                                    }};
+    return prefab;
+}
+
+const eng::Prefab& StartPlatformPrefab() {
+    static const eng::Prefab prefab{"StartPlatform", [](eng::GameObject& root) {
+                                        PlatformLayout layout = StartPlatformLayout();
+                                        layout.exit = EvenSlides(3);
+                                        BuildPlatform(root, layout);
+                                    }};
+    return prefab;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Elevators
+
+Elevator& BuildElevator(eng::GameObject& root) {
+    auto frame = eng::MakeMaterial("ElevatorFrame", {0.85f, 0.85f, 0.9f, 1.0f});
+    auto glass = eng::MakeMaterial("ElevatorDoor", {0.55f, 0.8f, 1.0f, 0.55f});
+    root.SetTag("Elevator");
+    // The boarding plate: flush with the lower floor, 1 over it, up to the cabin. Touching it
+    // queues a racer.
+    Box(root, {0.0f, -0.1f, 0.5f}, {3.2f, 0.2f, 3.0f}, false);
+
+    // [0] The cabin, lifted by tweens; a kinematic body, so that it carries its rider.
+    auto& cabin = root.AddChild("Cabin");
+    cabin.transform().SetLocalPosition({0.0f, 0.0f, 3.5f});
+    Box(cabin, {0.0f, -0.1f, 0.0f}, {3.0f, 0.2f, 3.0f}, false);
+    cabin.AddComponent<eng::Rigidbody>().SetKinematic(true);
+    std::vector<eng::Ref<eng::MeshRenderer>> painted;
+    painted.emplace_back(
+        &Block(cabin, "FloorLook", {0.0f, -0.1f, 0.0f}, {3.0f, 0.2f, 3.0f}, frame));
+    // The trigger reaches a little past the cabin's front, beyond the block on the upper edge,
+    // so a rider walking out is clear of the block when it comes back.
+    auto& trigger = cabin.AddChild("CabinTrigger");
+    trigger.transform().SetLocalPosition({0.0f, 1.6f, 0.3f});
+    Box(trigger, {0.0f, 0.0f, 0.0f}, {2.8f, 3.2f, 3.2f}, true);
+    auto& walls = cabin.AddChild("Walls");
+    const std::array<std::pair<const char*, glm::vec3>, 4> wallMarks{
+        {{"WallMaxX", {1.2f, 0.0f, 0.0f}},
+         {"WallMinX", {-1.2f, 0.0f, 0.0f}},
+         {"WallBack", {0.0f, 0.0f, -1.2f}},
+         {"WallFront", {0.0f, 0.0f, 1.2f}}}};
+    for (const auto& [name, at] : wallMarks) walls.AddChild(name).transform().SetLocalPosition(at);
+    for (float side : {-1.6f, 1.6f}) {
+        auto& wall = cabin.AddChild(side < 0.0f ? "SideMinX" : "SideMaxX");
+        wall.transform().SetLocalPosition({side, 1.5f, 0.0f});
+        Box(wall, {0.0f, 0.0f, 0.0f}, {0.2f, 3.0f, 3.0f}, false);
+        Dress(wall, eng::meshes::Box({0.2f, 3.0f, 3.0f}), glass);
+    }
+    Block(cabin, "Roof", {0.0f, 3.1f, 0.0f}, {3.4f, 0.15f, 3.2f}, frame);
+    auto& stop = cabin.AddChild("Stop");
+    stop.transform().SetLocalPosition({0.0f, 0.8f, 0.5f});
+    auto door = [&](const char* name, float z) -> eng::Transform& {
+        auto& d = cabin.AddChild(name);
+        d.transform().SetLocalPosition({0.0f, 1.25f, z});
+        Box(d, {0.0f, 0.0f, 0.0f}, {1.4f, 2.5f, 0.1f}, false);
+        Dress(d, eng::meshes::Box({1.4f, 2.5f, 0.1f}), glass);
+        return d.transform();
+    };
+    eng::Transform& doorFront = door("DoorFront", -1.5f);
+    eng::Transform& doorBack = door("DoorBack", 1.5f);
+    auto& trig = trigger.AddComponent<ElevatorTrigger>();
+
+    // [1] The shaft's posts, painted in the rider's colour.
+    auto& cage = root.AddChild("Cage");
+    for (float x : {-1.75f, 1.75f}) {
+        for (float z : {2.0f, 5.0f}) {
+            painted.emplace_back(&Block(cage, "Post", {x, 5.5f, z}, {0.2f, 11.0f, 0.2f}, frame));
+        }
+    }
+
+    // [2] The barrier on the upper edge over the shaft; it stops tweens that hit it.
+    auto& block = root.AddChild("Block");
+    block.SetLayer(kStopTweenLayer);
+    block.transform().SetLocalPosition({0.0f, kElevatorRise + 1.25f, 5.1f});
+    Box(block, {0.0f, 0.0f, 0.0f}, {3.2f, 2.5f, 0.2f}, false);
+    Dress(block, eng::meshes::Box({3.2f, 2.5f, 0.2f}), glass);
+
+    // [3] The top landing marker, hidden at creation.
+    auto& destination = root.AddChild("Destination");
+    destination.transform().SetLocalPosition({0.0f, kElevatorRise + 0.8f, kElevatorExitZ + 2.0f});
+
+    Block(root, "PlateLook", {0.0f, -0.1f, 0.5f}, {3.2f, 0.2f, 3.0f}, frame);
+
+    auto& e = root.AddComponent<Elevator>();
+    e.doorFront = &doorFront;
+    e.doorBack = &doorBack;
+    e.elevate = &cabin.transform();
+    e.stop = &stop.transform();
+    e.constrain = &walls.transform();
+    e.block = &block;
+    e.destination = &destination;
+    e.colorize = std::move(painted);
+    trig.elevator = &e;
+    return e;
+}
+
+const eng::Prefab& ElevatorPrefab() {
+    static const eng::Prefab prefab{"Elevator", [](eng::GameObject& root) { BuildElevator(root); }};
+    return prefab;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Doors, gates, the multiplier display and the reward blocks
+
+Door& BuildSwingDoor(eng::GameObject& root, float width, float height) {
+    auto leaf = eng::MakeMaterial("DoorLeaf", {1.0f, 0.85f, 0.3f, 1.0f});
+    root.SetTag("Door");
+    // The player's trigger stands in front of the leaves, so they open before it gets there.
+    // The leaves have no colliders: bots, who leave them shut, run through them.
+    Box(root, {0.0f, height / 2.0f, -1.0f}, {width, height, 2.0f}, true);
+    // Both leaves swing to (0, 90, 0): the left one starts turned round, so both open away.
+    auto hinge = [&](const char* name, float x, float yaw) -> eng::MeshRenderer& {
+        auto& h = root.AddChild(name);
+        h.transform().SetLocalPosition({x, 0.0f, 0.0f});
+        h.transform().SetLocalEulerAngles({0.0f, yaw, 0.0f});
+        return Block(h, "Leaf", {-width / 4.0f, height / 2.0f, 0.0f},
+                     {width / 2.0f - 0.05f, height, 0.15f}, leaf);
+    };
+    eng::MeshRenderer& left = hinge("HingeL", -width / 2.0f, 180.0f);
+    eng::MeshRenderer& right = hinge("HingeR", width / 2.0f, 0.0f);
+    auto& d = root.AddComponent<Door>();
+    d.doorL = left.transform().Parent();
+    d.doorR = right.transform().Parent();
+    d.paintL = &left;
+    d.paintR = &right;
+    return d;
+}
+
+const eng::Prefab& SwingDoorPrefab() {
+    static const eng::Prefab prefab{"SwingDoor",
+                                    [](eng::GameObject& root) { BuildSwingDoor(root); }};
+    return prefab;
+}
+
+Door& BuildFinishDoor(eng::GameObject& root, float width, float height) {
+    Door& d = BuildSwingDoor(root, width, height);
+    auto& display = root.AddChild("MultGate");
+    display.transform().SetLocalPosition({0.0f, height + 1.2f, 0.0f});
+    BuildMultiplierDisplay(display);
+    return d;
+}
+
+const eng::Prefab& FinishDoorPrefab() {
+    static const eng::Prefab prefab{"FinishDoor",
+                                    [](eng::GameObject& root) { BuildFinishDoor(root); }};
+    return prefab;
+}
+
+Gate& BuildMultiplierDisplay(eng::GameObject& root) {
+    auto& text = Label(root, Gate::Label(1.0f), 20.0f, {1.0f, 0.85f, 0.2f, 1.0f});
+    auto& g = root.AddComponent<Gate>();
+    g.mult = &text;
+    return g;
+}
+
+const eng::Prefab& MultiplierDisplayPrefab() {
+    static const eng::Prefab prefab{"MultGate",
+                                    [](eng::GameObject& root) { BuildMultiplierDisplay(root); }};
+    return prefab;
+}
+
+int RandomizeFor(GateSign sign) {
+    switch (sign) {
+        case GateSign::Subtract: return 1;
+        case GateSign::Add: return 5;
+        case GateSign::Multiply: return 11;
+        case GateSign::Random: break;
+    }
+    return 0;
+}
+
+GateRegular& BuildNumberGate(eng::GameObject& root, int randomize, bool hide) {
+    auto frame = eng::MakeMaterial("GateFrame", {0.25f, 0.75f, 1.0f, 1.0f});
+    auto panel = eng::MakeMaterial("GatePanel", {0.35f, 0.7f, 1.0f, 0.45f});
+    Box(root, {0.0f, 1.5f, 0.0f}, {3.5f, 3.0f, 0.5f}, true);
+    auto& frameObject = root.AddChild("Frame");
+    std::vector<eng::Ref<eng::MeshRenderer>> painted;
+    painted.emplace_back(
+        &Block(frameObject, "PostL", {-1.75f, 1.5f, 0.0f}, {0.2f, 3.0f, 0.2f}, frame));
+    painted.emplace_back(
+        &Block(frameObject, "PostR", {1.75f, 1.5f, 0.0f}, {0.2f, 3.0f, 0.2f}, frame));
+    painted.emplace_back(&Block(frameObject, "Top", {0.0f, 3.0f, 0.0f}, {3.7f, 0.2f, 0.2f}, frame));
+    auto& panelObject = root.AddChild("Panel");
+    panelObject.transform().SetLocalPosition({0.0f, 1.5f, 0.0f});
+    Dress(panelObject, eng::meshes::Quad({3.3f, 2.8f}), panel);
+    auto& labelObject = root.AddChild("Label");
+    labelObject.transform().SetLocalPosition({0.0f, 1.6f, -0.05f});
+    auto& text = Label(labelObject, "", 14.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    auto& burst = root.AddChild("Burst");
+    burst.transform().SetLocalPosition({0.0f, 1.5f, 0.0f});
+    Burst(burst, 30, 6.0f, 0.2f, {0.4f, 0.8f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, true);
+
+    auto& g = root.AddComponent<GateRegular>();
+    g.randomize = randomize;
+    g.hide = hide;
+    g.number = &text;
+    g.redFont = "Default";  // the game has one font; the red frame marks a subtract gate
+    g.changeColorOb = std::move(painted);
+    g.ps = &burst;
+    return g;
+}
+
+const eng::Prefab& NumberGatePrefab(GateSign sign) {
+    static const std::array<eng::Prefab, 4> prefabs{{
+        {"GateRegular",
+         [](eng::GameObject& root) { BuildNumberGate(root, RandomizeFor(GateSign::Random)); }},
+        {"GateRegular",
+         [](eng::GameObject& root) { BuildNumberGate(root, RandomizeFor(GateSign::Subtract)); }},
+        {"GateRegular",
+         [](eng::GameObject& root) { BuildNumberGate(root, RandomizeFor(GateSign::Add)); }},
+        {"GateRegular",
+         [](eng::GameObject& root) { BuildNumberGate(root, RandomizeFor(GateSign::Multiply)); }},
+    }};
+    return prefabs[static_cast<std::size_t>(sign)];
+}
+
+const eng::Prefab& PadGatePrefab() {
+    static const eng::Prefab prefab{"PadGate",
+                                    [](eng::GameObject& root) { BuildNumberGate(root, 0); }};
+    return prefab;
+}
+
+void BuildMultiplierBlocks(eng::GameObject& root, int count) {
+    static constexpr std::array<glm::vec4, 6> kRainbow{{{1.0f, 0.3f, 0.3f, 1.0f},
+                                                        {1.0f, 0.6f, 0.2f, 1.0f},
+                                                        {1.0f, 0.9f, 0.25f, 1.0f},
+                                                        {0.35f, 0.85f, 0.35f, 1.0f},
+                                                        {0.3f, 0.6f, 1.0f, 1.0f},
+                                                        {0.65f, 0.4f, 1.0f, 1.0f}}};
+    for (int i = 0; i < count; ++i) {
+        auto colour = eng::MakeMaterial("Block" + std::to_string(i),
+                                        kRainbow[static_cast<std::size_t>(i) % kRainbow.size()]);
+        auto& block = root.AddChild("Block_" + std::to_string(i));
+        block.transform().SetLocalPosition({0.0f, 0.0f, 3.0f * static_cast<float>(i)});
+        auto& body = block.AddChild("Body");
+        auto& rendA = Block(body, "RendA", {-1.5f, 0.25f, 0.0f}, {3.0f, 0.5f, 2.8f}, colour);
+        auto& rendB = Block(body, "RendB", {1.5f, 0.25f, 0.0f}, {3.0f, 0.5f, 2.8f}, colour);
+        const std::string text =
+            "x" + eng::FormatShortestFloat(static_cast<float>(10 + 2 * i) / 10.0f);
+        for (float x : {-1.5f, 1.5f}) {
+            auto& label = body.AddChild(x < 0.0f ? "LabelA" : "LabelB");
+            label.transform().SetLocalPosition({x, 0.52f, 0.0f});
+            label.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // lying on the block
+            Label(label, text, 12.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+        }
+        auto& trigger = body.AddChild("MultTrigger");
+        trigger.SetTag("Mult");
+        trigger.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+        Box(trigger, {0.0f, 0.0f, 0.0f}, {6.0f, 2.0f, 2.8f}, true);
+        auto& confL = body.AddChild("ConfettiL");
+        confL.transform().SetLocalPosition({-3.0f, 0.5f, 0.0f});
+        Burst(confL, 40, 7.0f, 0.15f, {1.0f, 0.3f, 0.6f, 1.0f}, {0.3f, 0.9f, 1.0f, 1.0f}, false);
+        auto& confR = body.AddChild("ConfettiR");
+        confR.transform().SetLocalPosition({3.0f, 0.5f, 0.0f});
+        Burst(confR, 40, 7.0f, 0.15f, {1.0f, 0.9f, 0.2f, 1.0f}, {0.5f, 1.0f, 0.4f, 1.0f}, false);
+        auto& m = trigger.AddComponent<Mult>();
+        m.left = &rendA;
+        m.right = &rendB;
+        m.confL = &confL;
+        m.confR = &confR;
+    }
+}
+
+const eng::Prefab& MultiplierBlocksPrefab() {
+    static const eng::Prefab prefab{"MultGroup",
+                                    [](eng::GameObject& root) { BuildMultiplierBlocks(root); }};
+    return prefab;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toboggans
+
+void BuildToboggan(eng::GameObject& root, float length, float drop) {
+    auto body = eng::MakeMaterial("TobogganBody", {0.95f, 0.95f, 1.0f, 1.0f});
+    auto rim = eng::MakeMaterial("TobogganRim", {0.3f, 0.5f, 1.0f, 1.0f});
+    const std::vector<glm::vec3> points{
+        {0.0f, 0.0f, 0.0f}, {0.0f, -drop * 0.45f, length * 0.5f}, {0.0f, -drop, length}};
+
+    // [0] The body; its first child fades to the rider's colour.
+    auto& bodyPart = root.AddChild("BodyPart");
+    auto& paintedA = bodyPart.AddChild("PaintedA");
+    paintedA.transform().SetLocalPosition({0.0f, -0.1f, 0.0f});
+    Dress(paintedA, eng::meshes::Strip(eng::meshes::CatmullRom(points), 2.4f), body);
+
+    // [1] The toboggan itself: ridden from its entry trigger along its spline.
+    auto& tobo = root.AddChild("Toboggan");
+    tobo.SetTag("toboggan");
+    tobo.SetLayer(kSlideLayer);
+    tobo.AddComponent<Toboggan>();
+    tobo.AddComponent<eng::Spline>(points);
+    Box(tobo, {0.0f, 0.9f, 0.3f}, {2.4f, 1.8f, 1.2f}, true);
+    auto& landing = tobo.AddChild("TobogganDest");
+    landing.transform().SetLocalPosition({0.0f, -drop + 1.0f, length + 2.5f});
+
+    // [last] The rim; its second material fades to the rider's colour.
+    auto& paintedB = root.AddChild("PaintedB");
+    paintedB.transform().SetLocalPosition({0.0f, -0.05f, 0.0f});
+    paintedB.AddComponent<eng::MeshFilter>(
+        eng::meshes::Strip(eng::meshes::CatmullRom(points), 2.8f));
+    paintedB.AddComponent<eng::MeshRenderer>().SetSharedMaterials(
+        {rim, eng::MakeMaterial("TobogganTrail", {1, 1, 1, 0.6f})});
+}
+
+const eng::Prefab& TobogganPrefab() {
+    static const eng::Prefab prefab{"TobogganPiece",
+                                    [](eng::GameObject& root) { BuildToboggan(root); }};
+    return prefab;
+}
+
+}  // namespace content
