@@ -2,6 +2,7 @@
 #include "content/prefabs.h"
 #include "content/scenes.h"
 #include "content/ui_builder.h"
+#include "content/visuals.h"
 #include "engine/core/engine.h"
 #include "game/ads/GorskAds.h"
 #include "game/economy/Collectables.h"
@@ -114,6 +115,11 @@ void BuildGameScene(eng::Engine& engine) {
     hub.mRaycaster = raycaster;
     hub.txt = &txt;
     hub.losestriketxt = &loseTxt;
+
+    // The scene's surroundings, the racers' name banners and the joystick.
+    AddEnvironment(engine);
+    AddBanners(engine);
+    AddJoystick(engine);
 }
 
 }  // namespace content

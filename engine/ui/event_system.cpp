@@ -62,6 +62,13 @@ bool EventSystem::IsPointerOverGameObject() const {
 
 void EventSystem::SetSelectedGameObject(GameObject* object) { selected_.Reset(object); }
 
+bool EventSystem::IsPressed(const Selectable& selectable) const {
+    for (const auto& [finger, pressed] : pressed_) {
+        if (pressed.get() == &selectable) return true;
+    }
+    return false;
+}
+
 Selectable* EventSystem::SelectableFor(GameObject* hit) const {
     for (GameObject* o = hit; o; o = o->Parent()) {
         if (auto* s = o->GetComponent<Selectable>()) return s;

@@ -33,6 +33,10 @@ public:
     bool IsPointerOverGameObject() const;  // any finger
     GameObject* CurrentSelectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(GameObject* object);
+    // A finger that turned into a drag (a scrolling list) no longer clicks what it pressed.
+    void CancelPress(int fingerId) { pressed_.erase(fingerId); }
+    // Some finger is holding this element down.
+    bool IsPressed(const Selectable& selectable) const;
 
 private:
     Selectable* SelectableFor(GameObject* hit) const;

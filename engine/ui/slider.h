@@ -2,9 +2,12 @@
 #include <algorithm>
 
 #include "engine/core/event.h"
+#include "engine/core/ref.h"
 #include "engine/ui/selectable.h"
 
 namespace eng::ui {
+
+class RectTransform;
 
 class Slider : public Selectable {
     ENG_COMPONENT(Slider)
@@ -12,6 +15,15 @@ public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     Event<float> onValueChanged;
+    // Optional parts, left to right: the fill grows to the value, the handle sits at it.
+    Ref<RectTransform> fillRect;
+    Ref<RectTransform> handleRect;
+
+    float NormalizedValue() const {
+        return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0.0f;
+    }
+    // Places the fill and the handle, once a frame, so tweens of the value show.
+    void LateUpdate() override;
 
     float Value() const { return value_; }
     void SetValue(float v) {

@@ -1,0 +1,21 @@
+#pragma once
+// The game scene's surroundings and on-screen controls: the sun, fog, sky and the sea far
+// below the platforms, the main camera's lens, the racers' name banners, and the joystick.
+namespace eng {
+class Engine;
+namespace ui {
+class Joystick;
+}
+}  // namespace eng
+
+namespace content {
+
+// Sun, fog, sky and the sea; the main camera gets its lens and looks down at the start line.
+void AddEnvironment(eng::Engine& engine);
+// A 3D name text on every racer's banner ("Banner_<racer>"), the player's with the speed
+// sprite, kept above its racer.
+void AddBanners(eng::Engine& engine);
+// The dynamic joystick, on a canvas of its own above the others that catches no fingers.
+eng::ui::Joystick& AddJoystick(eng::Engine& engine);
+
+}  // namespace content

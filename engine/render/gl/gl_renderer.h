@@ -1,0 +1,107 @@
+#pragma once
+// The OpenGL renderer: at the frame loop's render step it draws every enabled camera in depth
+// order (sky or clear colour, opaque meshes, outlines, blended meshes, 3D texts and particles,
+// then the camera's blur), then the interface on top, into a picture at the game's render
+// resolution (the Screen's size), and shows that picture letterboxed in the window.
+//
+// Screenshots read that picture, so they do not depend on the window's size.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/engine_system.h"
+#include "engine/core/mesh.h"
+#include "engine/render/gl/gl_objects.h"
+#include "engine/render/gl/shaders.h"
+#include "engine/render/glyph_atlas.h"
+#include "engine/render/sprite_batch.h"
+
+namespace eng {
+class Engine;
+class Camera;
+class Material;
+class MeshRenderer;
+struct RenderSettings;
+}  // namespace eng
+
+namespace eng::gl {
+
+class Window;
+
+struct FrameStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int meshes = 0;
+    int particles = 0;
+    int interfaceTriangles = 0;
+};
+
+class GlRenderer : public EngineSystem {
+public:
+    GlRenderer(Engine& engine, Window& window);
+    ~GlRenderer() override;
+
+    // False when the shaders did not build; Error() says why, and nothing is drawn.
+    bool Ready() const { return ready_; }
+    const std::string& Error() const { return error_; }
+
+    int Order() const override { return 1000; }
+    void OnRender() override;
+
+    // Shows the last picture again (the window was uncovered or resized while paused).
+    void Present();
+    // Waits for each frame to be finished by the graphics card, so timings include it.
+    void SetSynchronous(bool on) { synchronous_ = on; }
+    // The last picture, bottom row first, RGBA.
+    std::vector<std::uint8_t> ReadFrame(int& width, int& height);
+    const FrameStats& Stats() const { return stats_; }
+    GlyphAtlas& Atlas() { return atlas_; }
+
+private:
+    struct GpuMesh;
+    struct TextureTarget;
+    struct MeshDraw;
+
+    void DrawCamera(Camera& camera);
+    void DrawSky(const Camera& camera, const Material& sky);
+    void DrawMeshes(const Camera& camera, const glm::mat4& viewProj,
+                    const RenderSettings& settings);
+    // World sprites pass the scene's settings (fogged, depth-tested); the interface passes none.
+    void DrawSprites(const SpriteBatch& batch, const glm::mat4& matrix,
+                     const glm::vec3& cameraPosition, const RenderSettings* fog);
+    void Blur(const Camera& camera, float radius);
+    void SetFog(const Program& p, const RenderSettings* settings);
+    GpuMesh* MeshFor(const SharedMesh& mesh);
+    // The mesh with its smoothed normals, for outlines.
+    const GpuMesh* HullMeshFor(const SharedMesh& mesh);
+    RenderTarget* TargetFor(const std::shared_ptr<ui::Texture>& texture);
+    void UploadAtlas();
+    void BindTarget(RenderTarget& target);
+    void Sweep();
+
+    Engine& engine_;
+    Window& window_;
+    const Api& gl_;
+    Programs programs_;
+    bool ready_ = false;
+    std::string error_;
+    bool synchronous_ = false;
+
+    RenderTarget screen_;
+    RenderTarget blur_a_, blur_b_;
+    VertexArray empty_vao_;
+    VertexArray sprite_vao_;
+    Buffer sprite_vbo_, sprite_ibo_;
+    Texture atlas_texture_;
+    GlyphAtlas atlas_;
+    SpriteBatch batch_;
+    std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+    std::map<const ui::Texture*, std::unique_ptr<TextureTarget>> targets_;
+    FrameStats stats_;
+};
+
+}  // namespace eng::gl

@@ -1,0 +1,26 @@
+#include "engine/render/outline.h"
+
+#include "engine/core/game_object.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace eng {
+
+void Outline::Gather() {
+    renderers_.clear();
+    for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>(true))
+        renderers_.emplace_back(r);
+}
+
+void Outline::Rebuild() {
+    const bool wasOn = enabled();
+    SetEnabled(false);
+    Gather();
+    SetEnabled(wasOn);
+    needsRefresh = false;
+}
+
+void Outline::LateUpdate() {
+    if (needsRefresh) Rebuild();
+}
+
+}  // namespace eng

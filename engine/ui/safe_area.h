@@ -1,0 +1,18 @@
+#pragma once
+// Fits its element to the screen's safe area (the part no notch or rounded corner covers):
+// the anchors become the safe rectangle as fractions of the screen. On an object without a
+// rectangle it does nothing.
+#include "engine/core/component.h"
+#include "engine/core/screen.h"
+
+namespace eng::ui {
+
+class SafeArea : public Component {
+    ENG_COMPONENT(SafeArea)
+public:
+    void Awake() override { Apply(); }
+    void Update() override { Apply(); }
+    void Apply();
+};
+
+}  // namespace eng::ui

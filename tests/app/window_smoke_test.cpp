@@ -1,0 +1,127 @@
+// The game in its window, as a player runs it: under a virtual display, for a few seconds,
+// with a screenshot at the end. Also the run without any display.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+Outcome Shell(const std::string& command) {
+    Outcome r;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
+    const int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+bool HaveXvfbRun() { return Shell("command -v xvfb-run").status == 0; }
+
+class WindowSmokeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("torus-window-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The game under a virtual display. The display's own libraries (D-Bus, the software
+    // rasteriser's generated code) keep a few allocations past exit, which the leak checker of
+    // sanitized builds would report as the game's.
+    Outcome Windowed(const std::string& args) {
+        // Tests run side by side: each looks for a free display number from its own start.
+        return Shell(
+            "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 timeout 180 xvfb-run -a "
+            "-n " +
+            std::to_string(100 + ::getpid() % 20000) +
+            " -s "
+            "'-screen 0 1280x1024x24' " +
+            Game() + " --data " + (dir_ / "data").string() + " " + args);
+    }
+    static std::string Game() { return std::string(TORUS_BIN_DIR) + "/torusrun"; }
+
+    // Distinct colours in the picture, and its size.
+    int Colours(const fs::path& png, int& w, int& h) {
+        int n = 0;
+        unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 4);
+        if (!px) return 0;
+        std::set<std::uint32_t> seen;
+        for (int i = 0; i < w * h && seen.size() < 4096; i += 7) {
+            const unsigned char* p = px + static_cast<std::ptrdiff_t>(i) * 4;
+            seen.insert(static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]));
+        }
+        stbi_image_free(px);
+        return static_cast<int>(seen.size());
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(WindowSmokeTest, TheGameRunsInItsWindowAndItsScreenshotShowsThePicture) {
+    if (!HaveXvfbRun())
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it): no windowed run";
+    const fs::path start = dir_ / "start.png";
+    const Outcome r = Windowed("--frames 60 --screenshot " + start.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("first frame drawn"), std::string::npos) << r.out;
+    int w = 0, h = 0;
+    // The start screen: the menu's colour, letters and a button, far from one flat colour.
+    EXPECT_GT(Colours(start, w, h), 16) << r.out;
+    EXPECT_EQ(w, 828);
+    EXPECT_EQ(h, 1792);
+
+    // Tapping the play band starts the level; a drag then holds the joystick down.
+    const fs::path race = dir_ / "race.png";
+    const Outcome played = Windowed(
+        "--frames 90 --tap 414,896@30 --drag 414,500,120,80@60 --screenshot " + race.string());
+    ASSERT_EQ(played.status, 0) << played.out;
+    EXPECT_NE(played.out.find("level 1 started"), std::string::npos) << played.out;
+    EXPECT_GT(Colours(race, w, h), 64) << played.out;
+}
+
+TEST_F(WindowSmokeTest, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+    const Outcome r = Shell(noDisplay + Game() + " --frames 40 --data " + (dir_ / "data").string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("no display available"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level started: yes"), std::string::npos) << r.out;
+    // A screenshot cannot be taken there: said, and the run fails.
+    const fs::path shot = dir_ / "none.png";
+    const Outcome s = Shell(noDisplay + Game() + " --frames 5 --screenshot " + shot.string() +
+                            " --data " + (dir_ / "data").string());
+    EXPECT_EQ(s.status, 1) << s.out;
+    EXPECT_NE(s.out.find("no screenshot without a window"), std::string::npos) << s.out;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
+TEST_F(WindowSmokeTest, BadGesturesAreRefusedWithUsage) {
+    for (const char* bad : {"--tap 414@3", "--tap 1,2", "--drag 1,2,3@4", "--frames 0"}) {
+        const Outcome r = Shell(Game() + " --headless " + bad);
+        EXPECT_EQ(r.status, 2) << bad << "\n" << r.out;
+    }
+}
+
+}  // namespace

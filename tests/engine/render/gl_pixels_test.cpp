@@ -1,0 +1,260 @@
+// The OpenGL renderer's pictures, read back pixel by pixel. These need a display: run without
+// one, each test runs itself again under a virtual display (xvfb-run) and passes or fails with
+// that run (each body starts with `if (Delegated()) return;`).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/process_state.h"
+#include "engine/render/blur.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/window.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_generators.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/outline.h"
+#include "engine/render/render_world.h"
+#include "engine/render/text_mesh.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace {
+
+constexpr const char* kChild = "TORUS_GL_PIXELS_CHILD";
+
+class GlPixelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv(kChild)) {
+            delegated_ = true;
+            RunUnderVirtualDisplay();
+            return;
+        }
+        eng::ResetProcessState();
+        std::string why;
+        window = eng::gl::Window::Open({}, &why);
+        ASSERT_TRUE(window) << why;
+        engine = std::make_unique<eng::Engine>();
+        engine->screen().SetResolution(200, 400);
+        renderer = &engine->AddSystem<eng::gl::GlRenderer>(*engine, *window);
+        ASSERT_TRUE(renderer->Ready()) << renderer->Error();
+        auto& cam = engine->CreateObject("Main Camera");
+        cam.SetTag("MainCamera");
+        camera = &cam.AddComponent<eng::Camera>();
+        camera->clearFlags = eng::CameraClear::SolidColor;
+        camera->backgroundColor = {0, 0, 0, 1};
+        cam.transform().SetPosition({0, 0, -10});
+    }
+    void TearDown() override {
+        engine.reset();  // the renderer goes before its window
+        window.reset();
+    }
+
+    void RunUnderVirtualDisplay() {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "no display and no xvfb-run (scripts/setup.sh installs it)";
+        }
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string self = std::string(TORUS_BIN_DIR) + "/test_engine_render";
+        // Tests run side by side: each looks for a free display number from its own start.
+        // The display's own libraries (D-Bus, the software rasteriser's generated code) keep a
+        // few allocations past exit, which the leak checker of sanitized builds would report.
+        const std::string cmd =
+            std::string(kChild) + "=1 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " +
+            "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 20000) +
+            " -s '-screen 0 1024x768x24' " + self + " --gtest_filter=" + info->test_suite_name() +
+            "." + info->name() + " > /dev/null";
+        const int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0)
+            << "the run under a virtual display failed: " << cmd << " (run it to see why)";
+    }
+
+    bool Delegated() const { return delegated_; }
+
+    void Frame() {
+        engine->Step(1.0f / 30.0f);
+        pixels = renderer->ReadFrame(w, h);
+    }
+    // Pixels from the bottom-left corner.
+    glm::ivec4 At(int x, int y) const {
+        const std::size_t o = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                               static_cast<std::size_t>(x)) *
+                              4;
+        return {pixels[o], pixels[o + 1], pixels[o + 2], pixels[o + 3]};
+    }
+    eng::MeshRenderer& Box(glm::vec3 at, glm::vec4 color,
+                           eng::ShaderKind shader = eng::ShaderKind::Unlit) {
+        auto& o = engine->CreateObject("Box");
+        o.transform().SetPosition(at);
+        o.AddComponent<eng::MeshFilter>(eng::meshes::Box({2, 2, 2}));
+        return o.AddComponent<eng::MeshRenderer>(eng::MakeMaterial("Box", color, shader));
+    }
+    eng::GameObject& Canvas() {
+        auto& c = engine->CreateObject("Canvas");
+        c.AddComponent<eng::ui::Canvas>().referenceResolution = {0, 0};  // a unit is a pixel
+        c.AddComponent<eng::ui::RectTransform>();
+        return c;
+    }
+    eng::ui::RectTransform& Place(eng::GameObject& o, glm::vec2 pos, glm::vec2 size) {
+        auto& rt = o.AddComponent<eng::ui::RectTransform>();
+        rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+        rt.anchoredPosition = pos;
+        rt.sizeDelta = size;
+        return rt;
+    }
+
+    std::unique_ptr<eng::gl::Window> window;
+    std::unique_ptr<eng::Engine> engine;
+    eng::gl::GlRenderer* renderer = nullptr;
+    eng::Camera* camera = nullptr;
+    std::vector<std::uint8_t> pixels;
+    int w = 0, h = 0;
+
+private:
+    bool delegated_ = false;
+};
+
+TEST_F(GlPixelsTest, MeshesShowInTheirMaterialsColourFacingTheCamera) {
+    if (Delegated()) return;
+    Box({0, 0, 0}, {1, 0, 0, 1});
+    Frame();
+    ASSERT_EQ(w, 200);
+    ASSERT_EQ(h, 400);
+    EXPECT_EQ(At(100, 200), glm::ivec4(255, 0, 0, 255));  // the face towards the camera
+    EXPECT_EQ(At(5, 5), glm::ivec4(0, 0, 0, 255));        // the background
+    // Another box behind it is hidden; one in front covers it.
+    Box({0, 0, 5}, {0, 1, 0, 1});
+    Box({0, 0, -3}, {0, 0, 1, 1}).transform().SetLocalScale(glm::vec3(0.3f));
+    Frame();
+    EXPECT_EQ(At(100, 200), glm::ivec4(0, 0, 255, 255));
+}
+
+TEST_F(GlPixelsTest, OutlinesRimTheMeshInTheirColour) {
+    if (Delegated()) return;
+    auto& box = Box({0, 0, 0}, {1, 1, 1, 1});
+    auto& outline = box.gameObject().AddComponent<eng::Outline>();
+    outline.outlineColor = {0, 1, 0, 1};
+    outline.outlineWidth = 40.0f;  // at the reference height: 40 * 400 / 1792, about 9 pixels here
+    Frame();
+    // Walk right from the middle: white, then the green rim, then the background.
+    int white = 0, green = 0;
+    for (int x = 100; x < 200; ++x) {
+        const glm::ivec4 p = At(x, 200);
+        white += p == glm::ivec4(255, 255, 255, 255) ? 1 : 0;
+        green += p == glm::ivec4(0, 255, 0, 255) ? 1 : 0;
+    }
+    EXPECT_GT(white, 10);
+    EXPECT_NEAR(green, 9, 3);
+    // An outlined material draws its own rim, in its "_OutlineColor".
+    outline.SetEnabled(false);
+    box.SetSharedMaterial(eng::MakeOutlinedMaterial("Ring", {1, 1, 1, 1}, {1, 0, 0, 1}, 40.0f));
+    Frame();
+    int red = 0;
+    for (int x = 100; x < 200; ++x) red += At(x, 200) == glm::ivec4(255, 0, 0, 255) ? 1 : 0;
+    EXPECT_NEAR(red, 9, 3);
+    EXPECT_EQ(At(140, 200), glm::ivec4(0, 0, 0, 255));
+}
+
+TEST_F(GlPixelsTest, FogAndTheSkyColourTheDistance) {
+    if (Delegated()) return;
+    auto& settings = eng::RenderWorld::Of(*engine).settings;
+    settings.fog = true;
+    settings.fogColor = {0, 0, 1, 1};
+    settings.fogStartDistance = 0.0f;
+    settings.fogEndDistance = 20.0f;
+    Box({0, 0, 0}, {1, 0, 0, 1});
+    Frame();
+    const glm::ivec4 p = At(100, 200);
+    // The near face is 9 units away: 45% fog.
+    EXPECT_NEAR(p.r, 140, 6);
+    EXPECT_NEAR(p.b, 115, 6);
+    settings.skybox = eng::MakeSkyMaterial("Sky", {0, 1, 0, 1}, {1, 1, 0, 1}, {1, 0, 1, 1});
+    camera->clearFlags = eng::CameraClear::Skybox;
+    Frame();
+    EXPECT_GT(At(100, 395).g, 200);  // up: towards the top colour
+    EXPECT_GT(At(100, 5).b, 150);    // down: towards the bottom colour
+}
+
+TEST_F(GlPixelsTest, ASecondCameraDrawsIntoATextureTheInterfaceShows) {
+    if (Delegated()) return;
+    auto texture = std::make_shared<eng::RenderTexture>(64, 64);
+    auto& shop = engine->CreateObject("Shop Camera").AddComponent<eng::Camera>();
+    shop.targetTexture = texture;
+    shop.clearFlags = eng::CameraClear::SolidColor;
+    shop.backgroundColor = {0, 1, 0, 1};
+    shop.cullingMask = 1u << 7;
+    shop.transform().SetPosition({50, 0, -10});
+    Box({50, 0, 0}, {1, 0, 1, 1}).gameObject().SetLayer(7);
+    camera->cullingMask = ~(1u << 7);
+    auto& canvas = Canvas();
+    auto& view = canvas.AddChild("Display");
+    Place(view, {10, 10}, {60, 60});
+    view.AddComponent<eng::ui::RawImage>().texture = texture;
+    Frame();
+    EXPECT_EQ(At(12, 12), glm::ivec4(0, 255, 0, 255));    // the shop camera's background
+    EXPECT_EQ(At(40, 40), glm::ivec4(255, 0, 255, 255));  // its model, in the middle
+    EXPECT_EQ(At(150, 300), glm::ivec4(0, 0, 0, 255));    // the main camera does not see it
+}
+
+TEST_F(GlPixelsTest, TheBlurSoftensTheCamerasPictureButNotTheInterface) {
+    if (Delegated()) return;
+    auto& half = engine->CreateObject("Half");
+    half.transform().SetPosition({-50, 0, 0});
+    half.AddComponent<eng::MeshFilter>(eng::meshes::Box({100, 100, 1}));
+    half.AddComponent<eng::MeshRenderer>(
+        eng::MakeMaterial("White", {1, 1, 1, 1}, eng::ShaderKind::Unlit));
+    auto& canvas = Canvas();
+    auto& mark = canvas.AddChild("Mark");
+    Place(mark, {0, 380}, {200, 20});
+    mark.AddComponent<eng::ui::Image>().color = {1, 0, 0, 1};
+    Frame();
+    EXPECT_EQ(At(95, 200), glm::ivec4(255, 255, 255, 255));
+    EXPECT_EQ(At(105, 200), glm::ivec4(0, 0, 0, 255));
+    camera->gameObject().AddComponent<eng::Blur>().radius = 60.0f;
+    Frame();
+    const glm::ivec4 left = At(97, 200), right = At(103, 200);
+    EXPECT_LT(left.r, 250);
+    EXPECT_GT(right.r, 5);
+    EXPECT_EQ(At(100, 390), glm::ivec4(255, 0, 0, 255));  // the interface on top stays sharp
+    camera->GetComponent<eng::Blur>()->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(At(105, 200), glm::ivec4(0, 0, 0, 255));
+}
+
+TEST_F(GlPixelsTest, InterfaceTextAndTheWorldsTextDrawTheirLetters) {
+    if (Delegated()) return;
+    auto& canvas = Canvas();
+    auto& label = canvas.AddChild("Label");
+    Place(label, {0, 300}, {200, 100});
+    auto& text = label.AddComponent<eng::ui::Text>();
+    text.text = "IIII";
+    text.fontSize = 60;
+    text.color = {1, 1, 0, 1};
+    auto& banner = engine->CreateObject("Banner");
+    banner.transform().SetPosition({0, -3, 0});
+    auto& world = banner.AddComponent<eng::TextMesh>();
+    world.text = "<color=#00FFFF>HH</color>";
+    world.fontSize = 30;
+    Frame();
+    int yellow = 0, cyan = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const glm::ivec4 p = At(x, y);
+            yellow += p.r > 200 && p.g > 200 && p.b < 50 ? 1 : 0;
+            cyan += p.r < 50 && p.g > 200 && p.b > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(yellow, 300);
+    EXPECT_GT(cyan, 300);
+}
+
+}  // namespace
