@@ -1,4 +1,5 @@
 // The game scene: the hub and its managers, the four racers, the camera and the menus.
+#include "content/camera_rig.h"
 #include "content/prefabs.h"
 #include "content/scenes.h"
 #include "content/ui_builder.h"
@@ -59,12 +60,12 @@ void BuildGameScene(eng::Engine& engine) {
     auto& fade = engine.CreateObject("FadeScene").AddComponent<FadeScene>();
 
     auto& player = engine.Instantiate(PlayerRacerPrefab(), {2.5f, 0.8f, 0.0f}, glm::quat(1, 0, 0, 0));
-    MakeBanner(engine, player, "Player");
+    MakeNameBanner(engine, player, "Player");
     // The bots' container stays at the origin; the colour manager hides it until the start.
     auto& bots = engine.CreateObject("Bots");
     for (int i = 0; i < 3; ++i) {
         auto& bot = engine.Instantiate(BotRacerPrefab(i), &bots.transform());
-        MakeBanner(engine, bot, bot.name());
+        MakeNameBanner(engine, bot, bot.name());
     }
     BuildPlayground(engine);
 
@@ -118,8 +119,8 @@ void BuildGameScene(eng::Engine& engine) {
 
     // The scene's surroundings, the racers' name banners and the joystick.
     AddEnvironment(engine);
-    AddBanners(engine);
     AddJoystick(engine);
+    SetUpMainCamera(engine, camera);  // after the environment, which aims the camera too
 }
 
 }  // namespace content

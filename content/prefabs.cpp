@@ -19,7 +19,6 @@
 #include "engine/render/particle_system.h"
 #include "game/bots/BotScript.h"
 #include "game/racers/AnimEventScript.h"
-#include "game/racers/FaceCam.h"
 #include "game/racers/PlayerJoystickController.h"
 #include "game/racers/PlayerMovement.h"
 #include "game/racers/PlayerTrigger.h"
@@ -306,13 +305,6 @@ eng::GameObject& MakeDeathVolume(eng::Engine& engine, glm::vec3 center, glm::vec
     box.size = size;
     box.isTrigger = true;
     return dead;
-}
-
-eng::GameObject& MakeBanner(eng::Engine& engine, eng::GameObject& racer, const std::string& name) {
-    auto& banner = engine.CreateObject("Banner_" + name);
-    banner.AddComponent<FaceCam>();
-    if (auto* movement = racer.GetComponent<PlayerMovement>()) movement->fc = banner.GetComponent<FaceCam>();
-    return banner;
 }
 
 }  // namespace content

@@ -35,7 +35,5 @@ eng::GameObject& MakeRingGroup(eng::Engine& engine, eng::GameObject& platform, c
                                glm::vec3 center, int count, int chooseone, bool plat1);
 // The death volume under the course.
 eng::GameObject& MakeDeathVolume(eng::Engine& engine, glm::vec3 center, glm::vec3 size);
-// A name banner for a racer (a separate object that follows it).
-eng::GameObject& MakeBanner(eng::Engine& engine, eng::GameObject& racer, const std::string& name);
 
 }  // namespace content

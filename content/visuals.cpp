@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "content/BannerStandIn.h"
 #include "content/ui_builder.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -13,14 +12,12 @@
 #include "engine/render/render_world.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/joystick.h"
-#include "game/racers/FaceCam.h"
 
 namespace content {
 namespace {
 
 constexpr glm::vec4 kHorizon{0.78f, 0.90f, 1.0f, 1.0f};
 constexpr glm::vec4 kRim{0.10f, 0.07f, 0.16f, 1.0f};
-constexpr std::string_view kBannerPrefix = "Banner_";
 
 }  // namespace
 
@@ -54,24 +51,6 @@ void AddEnvironment(eng::Engine& engine) {
     sea.transform().SetPosition({0.0f, -16.0f, 80.0f});
     sea.AddComponent<eng::MeshFilter>(eng::meshes::Plane({800.0f, 800.0f}));
     sea.AddComponent<eng::MeshRenderer>(eng::MakeMaterial("Sea", {0.30f, 0.72f, 0.86f, 1.0f}));
-}
-
-void AddBanners(eng::Engine& engine) {
-    for (eng::GameObject* o : engine.AllObjects()) {
-        if (!o->GetComponent<FaceCam>() || !o->name().starts_with(kBannerPrefix)) continue;
-        const std::string name = o->name().substr(kBannerPrefix.size());
-        eng::GameObject* racer = engine.FindIncludingInactive(name);
-        auto& text = o->AddComponent<eng::TextMesh>();
-        text.text = racer && racer->CompareTag("Player") ? "<sprite=12>" + name : name;
-        text.rectSize = {5.0f, 1.0f};
-        text.enableAutoSizing = true;
-        text.fontSizeMin = 1.0f;
-        text.fontSizeMax = 6.0f;
-        text.outlineColor = kRim;
-        text.outlineWidth = 0.6f;
-        auto& standIn = o->AddComponent<BannerStandIn>();
-        if (racer) standIn.racer = &racer->transform();
-    }
 }
 
 eng::ui::Joystick& AddJoystick(eng::Engine& engine) {

@@ -12,9 +12,6 @@ namespace content {
 
 // Sun, fog, sky and the sea; the main camera gets its lens and looks down at the start line.
 void AddEnvironment(eng::Engine& engine);
-// A 3D name text on every racer's banner ("Banner_<racer>"), the player's with the speed
-// sprite, kept above its racer.
-void AddBanners(eng::Engine& engine);
 // The dynamic joystick, on a canvas of its own above the others that catches no fingers.
 eng::ui::Joystick& AddJoystick(eng::Engine& engine);
 

@@ -1,0 +1,101 @@
+#include "content/course_lists.h"
+
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "content/course_loader.h"
+#include "engine/core/log.h"
+
+namespace content {
+namespace {
+
+struct Storage {
+    bool loaded = false;
+    std::map<std::string, eng::Prefab> courses;  // node-based: addresses stay put
+    std::map<std::string, bool> failed;          // each bad file reported once
+    CourseListSet lists;
+};
+
+Storage& Store() {
+    static Storage storage;
+    return storage;
+}
+
+const eng::Prefab* Course(Storage& s, const std::filesystem::path& dir, const std::string& name) {
+    if (auto it = s.courses.find(name); it != s.courses.end()) return &it->second;
+    if (s.failed.contains(name)) return nullptr;
+    if (std::optional<eng::Prefab> prefab = LoadCourse(dir / (name + ".json"))) {
+        return &s.courses.emplace(name, std::move(*prefab)).first->second;
+    }
+    s.failed[name] = true;
+    return nullptr;
+}
+
+void Load(Storage& s) {
+    s.loaded = true;
+    const std::filesystem::path dir = CoursesDir();
+    std::ifstream in(dir / "lists.json");
+    if (!in) {
+        eng::Log::Error("lists.json: cannot be read in " + dir.string());
+        return;
+    }
+    nlohmann::ordered_json j;
+    try {
+        j = nlohmann::ordered_json::parse(in);
+    } catch (const nlohmann::ordered_json::parse_error& e) {
+        eng::Log::Error(std::string("lists.json: not valid JSON (") + e.what() + ")");
+        return;
+    }
+    if (!j.is_object()) {
+        eng::Log::Error("lists.json: expected an object");
+        return;
+    }
+    for (const auto& [key, value] : j.items()) {
+        if (key != "levels2" && key != "levels3") eng::Log::Error("lists.json: " + key + ": unknown field");
+    }
+    auto fill = [&](const char* key, std::vector<const eng::Prefab*>& list,
+                    std::vector<std::string>& names) {
+        if (!j.contains(key)) return;
+        const auto& entries = j.at(key);
+        if (!entries.is_array()) {
+            eng::Log::Error(std::string("lists.json: ") + key + ": expected a list of course names");
+            return;
+        }
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!entries[i].is_string()) {
+                eng::Log::Error(std::string("lists.json: ") + key + "[" + std::to_string(i) +
+                                "]: expected a course name");
+                continue;
+            }
+            const std::string name = entries[i].get<std::string>();
+            if (const eng::Prefab* course = Course(s, dir, name)) {
+                list.push_back(course);
+                names.push_back(name);
+            }
+        }
+    };
+    fill("levels2", s.lists.levels2, s.lists.names2);
+    fill("levels3", s.lists.levels3, s.lists.names3);
+}
+
+}  // namespace
+
+const CourseListSet& CourseLists() {
+    Storage& s = Store();
+    if (!s.loaded) Load(s);
+    return s.lists;
+}
+
+const eng::Prefab* FindCourse(const std::string& name) {
+    CourseLists();
+    const auto& courses = Store().courses;
+    const auto it = courses.find(name);
+    return it == courses.end() ? nullptr : &it->second;
+}
+
+void ResetCourseLists() { Store() = Storage{}; }
+
+}  // namespace content

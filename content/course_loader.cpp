@@ -1,0 +1,562 @@
+#include "content/course_loader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+
+#include "content/prefabs.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/box_collider.h"
+#include "game/outcome/EndGame.h"
+#include "game/track/PlatScript.h"
+#include "game/track/SlidingManager.h"
+
+namespace content {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr float kEps = 0.05f;
+constexpr float kMinSlideLength = 3.0f;
+constexpr float kMaxSlideLength = 20.0f;  // the fresh paint a racer at full size can pay for
+
+// Reads fields with the file and the element's path in every message.
+class Reader {
+public:
+    explicit Reader(std::string file) : file_(std::move(file)) {}
+
+    [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
+        throw CourseError(file_ + ": " + where + ": " + what);
+    }
+
+    // `obj` must be an object holding only `allowed` fields (unknown ones are typos).
+    void Fields(const Json& obj, const std::string& where,
+                std::initializer_list<const char*> allowed) const {
+        if (!obj.is_object()) Fail(where.empty() ? "course" : where, "expected an object");
+        for (const auto& [key, value] : obj.items()) {
+            const bool known = std::any_of(allowed.begin(), allowed.end(),
+                                           [&](const char* a) { return key == a; });
+            if (!known) Fail(Join(where, key), "unknown field");
+        }
+    }
+
+    static std::string Join(const std::string& where, const std::string& key) {
+        return where.empty() ? key : where + "." + key;
+    }
+
+    float Number(const Json& obj, const std::string& where, const char* key, float fallback,
+                 bool required = false) const {
+        if (!obj.contains(key)) {
+            if (required) Fail(Join(where, key), "missing");
+            return fallback;
+        }
+        const Json& v = obj.at(key);
+        if (!v.is_number()) Fail(Join(where, key), "expected a number");
+        return v.get<float>();
+    }
+
+    int Integer(const Json& obj, const std::string& where, const char* key, int fallback) const {
+        if (!obj.contains(key)) return fallback;
+        const Json& v = obj.at(key);
+        if (!v.is_number_integer()) Fail(Join(where, key), "expected a whole number");
+        return v.get<int>();
+    }
+
+    bool Flag(const Json& obj, const std::string& where, const char* key) const {
+        if (!obj.contains(key)) return false;
+        const Json& v = obj.at(key);
+        if (!v.is_boolean()) Fail(Join(where, key), "expected true or false");
+        return v.get<bool>();
+    }
+
+    glm::vec3 Vec3(const Json& v, const std::string& where) const {
+        if (!v.is_array() || v.size() != 3 ||
+            !std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); })) {
+            Fail(where, "expected three numbers");
+        }
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    }
+
+    glm::vec2 Vec2(const Json& v, const std::string& where) const {
+        if (!v.is_array() || v.size() != 2 ||
+            !std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); })) {
+            Fail(where, "expected two numbers");
+        }
+        return {v[0].get<float>(), v[1].get<float>()};
+    }
+
+    std::optional<glm::vec3> OptVec3(const Json& obj, const std::string& where,
+                                     const char* key) const {
+        if (!obj.contains(key)) return std::nullopt;
+        return Vec3(obj.at(key), Join(where, key));
+    }
+
+    glm::vec3 Size(const Json& obj, const std::string& where, const char* key,
+                   glm::vec3 fallback) const {
+        const glm::vec3 s = OptVec3(obj, where, key).value_or(fallback);
+        if (s.x <= 0.0f || s.y <= 0.0f || s.z <= 0.0f) Fail(Join(where, key), "expected sizes above 0");
+        return s;
+    }
+
+    const Json& Array(const Json& obj, const std::string& where, const char* key,
+                      bool required) const {
+        static const Json kEmpty = Json::array();
+        if (!obj.contains(key)) {
+            if (required) Fail(Join(where, key), "missing");
+            return kEmpty;
+        }
+        const Json& v = obj.at(key);
+        if (!v.is_array()) Fail(Join(where, key), "expected a list");
+        return v;
+    }
+
+    template <class E>
+    E Choice(const Json& obj, const std::string& where, const char* key, E fallback,
+             std::initializer_list<std::pair<const char*, E>> choices) const {
+        if (!obj.contains(key)) return fallback;
+        const Json& v = obj.at(key);
+        if (v.is_string()) {
+            for (const auto& [name, value] : choices) {
+                if (v.get<std::string>() == name) return value;
+            }
+        }
+        std::string names;
+        for (const auto& [name, value] : choices) names += (names.empty() ? "" : ", ") + std::string(name);
+        Fail(Join(where, key), "expected one of " + names);
+    }
+
+private:
+    std::string file_;
+};
+
+std::string Indexed(const char* list, std::size_t i) {
+    return std::string(list) + "[" + std::to_string(i) + "]";
+}
+
+CourseSlide ReadSlide(const Reader& r, const Json& j, const std::string& where,
+                      SlideVariant variant) {
+    r.Fields(j, where, {"x", "variant", "lastRamp", "trampo", "elevator", "tobo", "podium", "length"});
+    CourseSlide s;
+    s.x = r.Number(j, where, "x", 0.0f, true);
+    s.variant = r.Choice(j, where, "variant", variant,
+                         {{"plain", SlideVariant::Plain},
+                          {"up", SlideVariant::Up},
+                          {"sky", SlideVariant::Sky},
+                          {"front", SlideVariant::Front}});
+    s.lastRamp = r.Flag(j, where, "lastRamp");
+    s.trampo = r.Flag(j, where, "trampo");
+    s.elevator = r.Flag(j, where, "elevator");
+    s.tobo = r.Flag(j, where, "tobo");
+    s.podium = r.Flag(j, where, "podium");
+    if (j.contains("length")) s.length = r.Number(j, where, "length", 0.0f);
+    return s;
+}
+
+CourseExit ReadExit(const Reader& r, const Json& j, const std::string& where) {
+    r.Fields(j, where, {"count", "variant", "slides", "landing", "elevator", "toboggan"});
+    CourseExit exit;
+    const SlideVariant variant = r.Choice(j, where, "variant", SlideVariant::Plain,
+                                          {{"plain", SlideVariant::Plain},
+                                           {"up", SlideVariant::Up},
+                                           {"sky", SlideVariant::Sky},
+                                           {"front", SlideVariant::Front}});
+    if (j.contains("slides") && j.contains("count")) {
+        r.Fail(Reader::Join(where, "count"), "give either count or slides, not both");
+    }
+    if (j.contains("slides")) {
+        const Json& list = r.Array(j, where, "slides", true);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            exit.slides.push_back(
+                ReadSlide(r, list[i], Reader::Join(where, Indexed("slides", i)), variant));
+        }
+    } else {
+        const int count = r.Integer(j, where, "count", 3);
+        if (count < 1 || count > 4) r.Fail(Reader::Join(where, "count"), "expected 1 to 4 slides");
+        for (const SlideLayout& l : EvenSlides(count, variant).slides) {
+            CourseSlide s;
+            s.x = l.x;
+            s.variant = variant;
+            exit.slides.push_back(s);
+        }
+    }
+    if (exit.slides.empty()) r.Fail(Reader::Join(where, "slides"), "expected at least one slide");
+    exit.landing = r.Number(j, where, "landing", exit.landing);
+    if (j.contains("elevator")) {
+        const std::string e = Reader::Join(where, "elevator");
+        r.Fields(j.at("elevator"), e, {"x"});
+        exit.elevatorX = r.Number(j.at("elevator"), e, "x", 0.0f);
+    }
+    if (j.contains("toboggan")) {
+        const std::string t = Reader::Join(where, "toboggan");
+        const Json& tj = j.at("toboggan");
+        r.Fields(tj, t, {"x", "length", "drop"});
+        CourseExit::Tobo tobo;
+        tobo.x = r.Number(tj, t, "x", 0.0f, true);
+        tobo.length = r.Number(tj, t, "length", tobo.length);
+        tobo.drop = r.Number(tj, t, "drop", tobo.drop);
+        if (tobo.length < 2.0f) r.Fail(Reader::Join(t, "length"), "expected at least 2");
+        exit.toboggan = tobo;
+    }
+    return exit;
+}
+
+CoursePlatform ReadPlatform(const Reader& r, const Json& j, const std::string& where,
+                            bool start) {
+    r.Fields(j, where, {"at", "size", "respawn", "arrivalDepth", "rings", "exit"});
+    CoursePlatform p;
+    if (!j.contains("at")) r.Fail(Reader::Join(where, "at"), "missing");
+    p.at = r.Vec3(j.at("at"), Reader::Join(where, "at"));
+    p.size = r.Size(j, where, "size", start ? StartPlatformLayout().size : p.size);
+    p.respawn = r.OptVec3(j, where, "respawn");
+    p.arrivalDepth = r.Number(j, where, "arrivalDepth", p.arrivalDepth);
+    if (p.arrivalDepth <= 0.0f || p.arrivalDepth > p.size.z) {
+        r.Fail(Reader::Join(where, "arrivalDepth"), "expected a depth within the platform");
+    }
+    p.rings = start ? StartPlatformLayout().rings : RingGroupLayout{};
+    if (start) p.ringsAt = StartPlatformLayout().ringsAt;
+    if (j.contains("rings")) {
+        const std::string rw = Reader::Join(where, "rings");
+        const Json& rj = j.at("rings");
+        r.Fields(rj, rw, {"count", "chooseone", "area", "at"});
+        p.rings.count = r.Integer(rj, rw, "count", p.rings.count);
+        p.rings.chooseone = r.Integer(rj, rw, "chooseone", p.rings.chooseone);
+        if (rj.contains("area")) p.rings.area = r.Vec2(rj.at("area"), Reader::Join(rw, "area"));
+        p.ringsAt = r.OptVec3(rj, rw, "at").value_or(p.ringsAt);
+        if (p.rings.count < 0) r.Fail(Reader::Join(rw, "count"), "expected 0 or more rings");
+        if (p.rings.chooseone < 1 || p.rings.chooseone > 4) {
+            r.Fail(Reader::Join(rw, "chooseone"), "expected 1 to 4");
+        }
+    }
+    if (!j.contains("exit")) r.Fail(Reader::Join(where, "exit"), "missing");
+    p.exit = ReadExit(r, j.at("exit"), Reader::Join(where, "exit"));
+    return p;
+}
+
+struct Floor {
+    float arrivalZ, y, minX, maxX, depth;  // depth: how far in racers may land
+};
+
+Floor NextFloor(const CourseDesc& c, std::size_t i) {
+    if (i + 1 < c.platforms.size()) {
+        const CoursePlatform& n = c.platforms[i + 1];
+        return {n.at.z - n.size.z / 2.0f, n.at.y, n.at.x - n.size.x / 2.0f,
+                n.at.x + n.size.x / 2.0f, n.arrivalDepth};
+    }
+    const CourseFinish& f = c.finish;
+    const float half = std::min(f.floor.x, f.trigger.x) / 2.0f;
+    return {f.at.z, f.at.y, f.at.x - half, f.at.x + half, std::min(f.trigger.z, f.floor.z)};
+}
+
+float LeavingZ(const CoursePlatform& p) { return p.at.z + p.size.z / 2.0f; }
+
+// The checks between the pieces: every exit reaches the floor after it.
+void CheckStretches(const Reader& r, const CourseDesc& c) {
+    const CoursePlatform& start = c.platforms.front();
+    if (std::abs(start.at.y) > kEps || start.at.x - start.size.x / 2.0f > -5.0f ||
+        start.at.x + start.size.x / 2.0f < 5.0f || start.at.z - start.size.z / 2.0f > -1.0f ||
+        start.at.z + start.size.z / 2.0f < 1.0f) {
+        r.Fail("platforms[0]", "the start platform's top must be at y 0 covering x -5..5 at z 0");
+    }
+    if (std::abs(c.finish.at.x) > kEps) r.Fail("finish.at", "the finish is centred on x 0");
+    for (std::size_t i = 0; i < c.platforms.size(); ++i) {
+        const CoursePlatform& p = c.platforms[i];
+        const std::string where = Indexed("platforms", i);
+        const Floor next = NextFloor(c, i);
+        const float gap = next.arrivalZ - LeavingZ(p);
+        if (gap < 1.0f) r.Fail(where, "the next floor must start at least 1 beyond this one");
+        const CourseExit& e = p.exit;
+        const std::string ew = where + ".exit";
+        if (e.landing < 2.0f || e.landing > next.depth - 0.5f) {
+            r.Fail(ew + ".landing", "racers must land 2 or more inside the next arrival area");
+        }
+        for (std::size_t s = 0; s < e.slides.size(); ++s) {
+            const std::string sw = ew + "." + Indexed("slides", s);
+            const float x = p.at.x + e.slides[s].x;
+            if (x < next.minX + 2.0f || x > next.maxX - 2.0f) {
+                r.Fail(sw + ".x", "the slide lands off the next floor");
+            }
+            const float length = e.slides[s].length.value_or(gap + e.landing - kSlideRampZ - 2.5f);
+            if (length < kMinSlideLength || length > kMaxSlideLength) {
+                std::ostringstream text;
+                text << "slide length " << length << " outside " << kMinSlideLength << ".."
+                     << kMaxSlideLength;
+                r.Fail(sw + (e.slides[s].length ? ".length" : ""), text.str());
+            }
+        }
+        if (e.elevatorX) {
+            const float x = p.at.x + *e.elevatorX;
+            if (std::abs(next.y - p.at.y - kElevatorRise) > kEps ||
+                std::abs(gap - kElevatorExitZ) > kEps) {
+                r.Fail(ew + ".elevator", "the next floor must start 5.2 ahead and 8 higher");
+            }
+            if (x < next.minX + 2.0f || x > next.maxX - 2.0f ||
+                x < p.at.x - p.size.x / 2.0f + 2.0f || x > p.at.x + p.size.x / 2.0f - 2.0f) {
+                r.Fail(ew + ".elevator.x", "the elevator must stand within both floors");
+            }
+        }
+        if (e.toboggan) {
+            const float x = p.at.x + e.toboggan->x;
+            const float landZ = LeavingZ(p) + e.toboggan->length + 2.5f;
+            if (std::abs(p.at.y - e.toboggan->drop - next.y) > kEps) {
+                r.Fail(ew + ".toboggan.drop", "the toboggan must end at the next floor's height");
+            }
+            if (x < next.minX + 2.0f || x > next.maxX - 2.0f || landZ < next.arrivalZ + 2.0f ||
+                landZ > next.arrivalZ + next.depth - 0.5f) {
+                r.Fail(ew + ".toboggan", "the toboggan lands outside the next arrival area");
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::filesystem::path CoursesDir() {
+    if (const char* dir = std::getenv("TORUS_COURSES_DIR"); dir && *dir) return dir;
+    return std::filesystem::path(TORUS_ASSETS_DIR) / ".." / "courses";
+}
+
+std::vector<glm::vec3> CourseDesc::LandingPoints(std::size_t i) const {
+    std::vector<glm::vec3> out;
+    if (i >= platforms.size()) return out;
+    const CoursePlatform& p = platforms[i];
+    const Floor next = NextFloor(*this, i);
+    for (const CourseSlide& s : p.exit.slides) {
+        out.emplace_back(p.at.x + s.x, next.y + 1.0f, next.arrivalZ + p.exit.landing);
+    }
+    return out;
+}
+
+CourseDesc ParseCourse(const Json& j, const std::string& file) {
+    const Reader r(file);
+    r.Fields(j, "", {"name", "platforms", "gates", "doors", "rainbow", "finish", "dead"});
+    CourseDesc c;
+    c.name = std::filesystem::path(file).stem().string();
+    if (j.contains("name")) {
+        if (!j.at("name").is_string()) r.Fail("name", "expected a text");
+        c.name = j.at("name").get<std::string>();
+    }
+    const Json& plats = r.Array(j, "", "platforms", true);
+    if (plats.size() < 2) r.Fail("platforms", "expected the start platform and at least one more");
+    for (std::size_t i = 0; i < plats.size(); ++i) {
+        c.platforms.push_back(ReadPlatform(r, plats[i], Indexed("platforms", i), i == 0));
+    }
+    const Json& gates = r.Array(j, "", "gates", false);
+    for (std::size_t i = 0; i < gates.size(); ++i) {
+        const std::string w = Indexed("gates", i);
+        r.Fields(gates[i], w, {"at", "sign"});
+        CourseGate g;
+        if (!gates[i].contains("at")) r.Fail(w + ".at", "missing");
+        g.at = r.Vec3(gates[i].at("at"), w + ".at");
+        g.sign = r.Choice(gates[i], w, "sign", GateSign::Random,
+                          {{"random", GateSign::Random},
+                           {"subtract", GateSign::Subtract},
+                           {"add", GateSign::Add},
+                           {"multiply", GateSign::Multiply}});
+        c.gates.push_back(g);
+    }
+    const Json& doors = r.Array(j, "", "doors", false);
+    for (std::size_t i = 0; i < doors.size(); ++i) {
+        const std::string w = Indexed("doors", i);
+        r.Fields(doors[i], w, {"at", "width", "height"});
+        CourseDoor d;
+        if (!doors[i].contains("at")) r.Fail(w + ".at", "missing");
+        d.at = r.Vec3(doors[i].at("at"), w + ".at");
+        d.width = r.Number(doors[i], w, "width", d.width);
+        d.height = r.Number(doors[i], w, "height", d.height);
+        if (d.width <= 0.0f || d.height <= 0.0f) r.Fail(w, "expected a width and height above 0");
+        c.doors.push_back(d);
+    }
+    c.rainbow = r.OptVec3(j, "", "rainbow");
+    if (!j.contains("finish")) r.Fail("finish", "missing");
+    {
+        const Json& f = j.at("finish");
+        r.Fields(f, "finish", {"at", "floor", "trigger", "doorZ", "blocks"});
+        if (!f.contains("at")) r.Fail("finish.at", "missing");
+        c.finish.at = r.Vec3(f.at("at"), "finish.at");
+        c.finish.floor = r.Size(f, "finish", "floor", c.finish.floor);
+        c.finish.trigger = r.Size(f, "finish", "trigger", c.finish.trigger);
+        c.finish.doorZ = r.Number(f, "finish", "doorZ", c.finish.doorZ);
+        c.finish.blocks = r.Integer(f, "finish", "blocks", c.finish.blocks);
+        if (c.finish.blocks < 0) r.Fail("finish.blocks", "expected 0 or more blocks");
+    }
+    if (j.contains("dead")) {
+        r.Fields(j.at("dead"), "dead", {"at", "size"});
+        if (!j.at("dead").contains("at")) r.Fail("dead.at", "missing");
+        c.dead = std::pair{r.Vec3(j.at("dead").at("at"), "dead.at"),
+                           r.Size(j.at("dead"), "dead", "size", glm::vec3(1.0f))};
+    }
+    CheckStretches(r, c);
+    return c;
+}
+
+CourseDesc ReadCourseFile(const std::filesystem::path& path) {
+    const std::string file = path.filename().string();
+    std::ifstream in(path);
+    if (!in) throw CourseError(file + ": cannot be read");
+    Json j;
+    try {
+        j = Json::parse(in);
+    } catch (const Json::parse_error& e) {
+        throw CourseError(file + ": not valid JSON (" + e.what() + ")");
+    }
+    return ParseCourse(j, file);
+}
+
+namespace {
+
+eng::GameObject& Child(eng::GameObject& parent, const std::string& name, glm::vec3 at) {
+    auto& o = parent.AddChild(name);
+    o.transform().SetLocalPosition(at);
+    return o;
+}
+
+void Box(eng::GameObject& o, glm::vec3 center, glm::vec3 size, bool trigger) {
+    auto& box = o.AddComponent<eng::BoxCollider>();
+    box.center = center;
+    box.size = size;
+    box.isTrigger = trigger;
+}
+
+SlideManagerLayout ExitLayout(const CourseDesc& c, std::size_t i) {
+    const CoursePlatform& p = c.platforms[i];
+    const Floor next = NextFloor(c, i);
+    const float reach = next.arrivalZ - LeavingZ(p) + p.exit.landing;  // edge to landing
+    SlideManagerLayout layout;
+    for (const CourseSlide& s : p.exit.slides) {
+        SlideLayout l;
+        l.x = s.x;
+        l.variant = s.variant;
+        l.lastRamp = s.lastRamp;
+        l.trampo = s.trampo;
+        l.elevator = s.elevator;
+        l.tobo = s.tobo;
+        l.podium = s.podium;
+        l.length = s.length.value_or(reach - kSlideRampZ - 2.5f);
+        l.nextFloor = next.y - p.at.y;
+        l.dest = glm::vec3(0.0f, l.nextFloor + 1.0f, reach);
+        layout.slides.push_back(l);
+    }
+    return layout;
+}
+
+void BuildFinish(eng::GameObject& root, const CourseFinish& f) {
+    auto& finish = Child(root, "Finish", f.at);
+    auto& trigger = Child(finish, "FinishTrigger", {0.0f, 0.0f, f.trigger.z / 2.0f});
+    trigger.SetTag("Finish");
+    Box(trigger, {0.0f, f.trigger.y / 2.0f, 0.0f}, f.trigger, true);
+    auto& floor = Child(finish, "FinishFloor", {0.0f, 0.0f, f.floor.z / 2.0f});
+    floor.SetTag("Sol2");
+    Box(floor, {0.0f, -f.floor.y / 2.0f, 0.0f}, f.floor, false);
+
+    // The podium past the landing, facing the camera (-z): first place in the middle.
+    const float podZ = std::min(f.trigger.z + 2.0f, f.floor.z - 2.0f);
+    auto& pod = Child(finish, "pod", {0.0f, 0.0f, podZ});
+    const std::array<std::pair<float, float>, 3> steps{{{0.0f, 1.2f}, {-2.2f, 0.8f}, {2.2f, 0.5f}}};
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const auto [x, top] = steps[k];
+        auto& step = Child(pod, "podMesh" + std::to_string(k), {x, top / 2.0f, 0.0f});
+        Box(step, {0.0f, 0.0f, 0.0f}, {2.0f, top, 2.0f}, false);
+        auto& spot = Child(pod, "rank" + std::to_string(k + 1), {x, top + 1.39f, 0.0f});
+        spot.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    }
+
+    auto& door = Child(finish, "door", {0.0f, 0.0f, f.doorZ});
+    BuildFinishDoor(door, std::max(f.trigger.x, 4.0f) + 2.0f, 6.0f);
+
+    // The end bar is only in force outside the podium layout: kept, hidden.
+    auto& plat = Child(finish, "plat", {0.0f, 0.0f, f.floor.z + 2.0f});
+    auto& group = Child(plat, "multGroup", {0.0f, 0.0f, 0.0f});
+    BuildMultiplierBlocks(group, f.blocks);
+    plat.SetActive(false);
+
+    finish.AddComponent<EndGame>();
+}
+
+}  // namespace
+
+void BuildCourse(eng::GameObject& root, const CourseDesc& c) {
+    std::vector<PlatScript*> plats;
+    for (std::size_t i = 0; i < c.platforms.size(); ++i) {
+        const CoursePlatform& p = c.platforms[i];
+        PlatformLayout layout = i == 0 ? StartPlatformLayout() : PlatformLayout{};
+        layout.size = p.size;
+        if (p.respawn) layout.respawn = p.respawn;
+        layout.arrivalDepth = p.arrivalDepth;
+        layout.rings = p.rings;
+        layout.rings.plat1 = i == 0;
+        layout.ringsAt = p.ringsAt;
+        layout.activator = i != 0;
+        layout.exit = ExitLayout(c, i);
+        auto& object = Child(root, "Platform" + std::to_string(i), p.at);
+        plats.push_back(&BuildPlatform(object, layout));
+
+        const float edge = p.size.z / 2.0f;
+        if (p.exit.elevatorX) {
+            BuildElevator(Child(root, "Elevator" + std::to_string(i),
+                                p.at + glm::vec3(*p.exit.elevatorX, 0.0f, edge)));
+        }
+        if (const auto& t = p.exit.toboggan) {
+            BuildToboggan(Child(root, "Toboggan" + std::to_string(i),
+                                p.at + glm::vec3(t->x, 0.0f, edge)),
+                          t->length, t->drop);
+        }
+    }
+    // Every platform knows where the stretch ends.
+    PlatScript* last = plats.back();
+    for (PlatScript* plat : plats) {
+        plat->lastSlidMan = last->slidMan;
+        plat->lastPlat = &last->transform();
+    }
+
+    for (std::size_t i = 0; i < c.gates.size(); ++i) {
+        BuildNumberGate(Child(root, "Gate" + std::to_string(i), c.gates[i].at),
+                        RandomizeFor(c.gates[i].sign));
+    }
+    for (std::size_t i = 0; i < c.doors.size(); ++i) {
+        BuildSwingDoor(Child(root, "Door" + std::to_string(i), c.doors[i].at), c.doors[i].width,
+                       c.doors[i].height);
+    }
+    if (c.rainbow) {
+        auto& ring = root.engine().Instantiate(RainbowRingPrefab(), &root.transform());
+        ring.transform().SetLocalPosition(*c.rainbow);
+    }
+    BuildFinish(root, c.finish);
+
+    // The death volume: under everything, close enough to be met within the void check.
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    auto cover = [&](glm::vec3 centreTop, glm::vec3 size, float front) {
+        lo = glm::min(lo, centreTop + glm::vec3(-size.x / 2.0f, 0.0f, front - size.z / 2.0f));
+        hi = glm::max(hi, centreTop + glm::vec3(size.x / 2.0f, 0.0f, front + size.z / 2.0f));
+    };
+    for (const CoursePlatform& p : c.platforms) cover(p.at, p.size, 0.0f);
+    cover(c.finish.at, c.finish.floor, c.finish.floor.z / 2.0f);
+    const auto [deadAt, deadSize] = c.dead.value_or(std::pair{
+        glm::vec3((lo.x + hi.x) / 2.0f, lo.y - 17.0f, (lo.z + hi.z) / 2.0f),
+        glm::vec3(hi.x - lo.x + 60.0f, 10.0f, hi.z - lo.z + 60.0f)});
+    auto& dead = Child(root, "DeathVolume", deadAt);
+    dead.SetTag("Dead");
+    Box(dead, {0.0f, 0.0f, 0.0f}, deadSize, true);
+}
+
+eng::Prefab CoursePrefab(CourseDesc course) {
+    std::string name = course.name;
+    return eng::Prefab{std::move(name),
+                       [c = std::move(course)](eng::GameObject& root) { BuildCourse(root, c); }};
+}
+
+std::optional<eng::Prefab> LoadCourse(const std::filesystem::path& path) {
+    try {
+        return CoursePrefab(ReadCourseFile(path));
+    } catch (const CourseError& e) {
+        eng::Log::Error(e.what());
+        return std::nullopt;
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,98 @@
+#pragma once
+// Course files: one JSON file per course (schema in content/courses/README.md), read into a
+// description and built into a course template whose instance holds the whole course under one
+// root. A malformed file is rejected with one message naming the file, the element and the
+// field, e.g. "c3_elevator.json: platforms[2].size: expected three numbers".
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "content/track_prefabs.h"
+#include "engine/core/prefab.h"
+
+namespace content {
+
+// The folder of the course files: $TORUS_COURSES_DIR when set, else the one beside the assets.
+std::filesystem::path CoursesDir();
+
+// The one reason a course file was rejected, already carrying the file and field names.
+class CourseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CourseSlide {
+    float x = 0.0f;
+    SlideVariant variant = SlideVariant::Plain;
+    bool lastRamp = false, trampo = false, elevator = false, tobo = false, podium = false;
+    std::optional<float> length;  // empty: the path ends 2.5 short of the landing point
+};
+
+struct CourseExit {
+    std::vector<CourseSlide> slides;
+    float landing = 3.0f;              // how far past the next floor's arrival edge racers land
+    std::optional<float> elevatorX;    // an elevator on the leaving edge, to a floor 8 higher
+    struct Tobo {
+        float x = 0.0f, length = 12.0f, drop = 3.0f;
+    };
+    std::optional<Tobo> toboggan;      // a toboggan from the leaving edge down to the next floor
+};
+
+struct CoursePlatform {
+    glm::vec3 at{0.0f};  // centre of the top face
+    glm::vec3 size{14.0f, 1.0f, 16.0f};
+    std::optional<glm::vec3> respawn;  // local to the platform
+    float arrivalDepth = 7.0f;
+    RingGroupLayout rings;
+    glm::vec3 ringsAt{0.0f, 0.0f, 1.0f};
+    CourseExit exit;
+};
+
+struct CourseGate {
+    glm::vec3 at{0.0f};
+    GateSign sign = GateSign::Random;
+};
+
+struct CourseDoor {
+    glm::vec3 at{0.0f};
+    float width = 4.0f, height = 3.0f;
+};
+
+struct CourseFinish {
+    glm::vec3 at{0.0f};                  // the floor's top, middle of its arrival edge
+    glm::vec3 floor{16.0f, 1.0f, 16.0f};  // the "Sol2" landing floor, reaching +z from `at`
+    glm::vec3 trigger{12.0f, 6.0f, 8.0f}; // the "Finish" volume, from the arrival edge
+    float doorZ = -1.0f;                 // the finish door, local z (over the last gap)
+    int blocks = 6;                      // reward blocks past the podium
+};
+
+struct CourseDesc {
+    std::string name;  // the file's stem
+    std::vector<CoursePlatform> platforms;
+    std::vector<CourseGate> gates;
+    std::vector<CourseDoor> doors;
+    std::optional<glm::vec3> rainbow;
+    CourseFinish finish;
+    std::optional<std::pair<glm::vec3, glm::vec3>> dead;  // centre, size; empty: under everything
+
+    // Where racers arriving over the exit of platform `i` land (world): one point per slide.
+    std::vector<glm::vec3> LandingPoints(std::size_t i) const;
+};
+
+// Reads a course from its JSON value; `file` names it in the message. Throws CourseError.
+CourseDesc ParseCourse(const nlohmann::ordered_json& json, const std::string& file);
+// Reads a course file. Throws CourseError (an unreadable file or bad JSON included).
+CourseDesc ReadCourseFile(const std::filesystem::path& path);
+// Builds the course under `root` (the course template's root, at the world origin).
+void BuildCourse(eng::GameObject& root, const CourseDesc& course);
+// The course template of a description.
+eng::Prefab CoursePrefab(CourseDesc course);
+// Reads a course file into its template; a malformed file logs its one error and gives none.
+std::optional<eng::Prefab> LoadCourse(const std::filesystem::path& path);
+
+}  // namespace content
