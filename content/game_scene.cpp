@@ -1,10 +1,13 @@
 // The game scene: the hub and its managers, the four racers, the camera and the menus.
 #include "content/camera_rig.h"
+#include "content/course_lists.h"
 #include "content/prefabs.h"
 #include "content/scenes.h"
 #include "content/ui_builder.h"
 #include "content/visuals.h"
 #include "engine/core/engine.h"
+#include "engine/nav/nav_mesh_surface.h"
+#include "engine/physics/box_collider.h"
 #include "game/ads/GorskAds.h"
 #include "game/economy/Collectables.h"
 #include "game/economy/Offline.h"
@@ -33,7 +36,10 @@ void BuildPlayground(eng::Engine& engine) {
     MakeDeathVolume(engine, {0.0f, -12.0f, 30.0f}, {200.0f, 2.0f, 200.0f});
 }
 
-void BuildGameScene(eng::Engine& engine) {
+namespace {
+
+// The hub, its managers, the racers, the camera and the menus: everything but the course.
+void BuildSceneAroundTheCourse(eng::Engine& engine, bool courses) {
     auto& camera = engine.CreateObject("Main Camera");
     camera.SetTag("MainCamera");
     camera.transform().SetPosition({0.0f, 10.5f, -18.0f});
@@ -67,7 +73,24 @@ void BuildGameScene(eng::Engine& engine) {
         auto& bot = engine.Instantiate(BotRacerPrefab(i), &bots.transform());
         MakeNameBanner(engine, bot, bot.name());
     }
-    BuildPlayground(engine);
+    if (courses) {
+        // The level patterns create this level's course; the placeholder floor holds the racers
+        // until then (it is not a platform, so nobody binds to it).
+        auto& firstPlat = engine.CreateObject("FirstPlat");
+        firstPlat.transform().SetPosition({0.0f, 0.0f, 6.0f});
+        auto& floor = firstPlat.AddComponent<eng::BoxCollider>();
+        floor.center = {0.0f, -0.5f, 0.0f};
+        floor.size = {16.0f, 1.0f, 24.0f};
+        auto& nav = engine.CreateObject("NavMeshSurface").AddComponent<eng::NavMeshSurface>();
+        nav.include = [](const eng::GameObject& o) { return o.CompareTag("Sol"); };
+        auto* pattern = hubObject.GetComponent<LevelPattern>();
+        pattern->levels2 = CourseLists().levels2;
+        pattern->levels3 = CourseLists().levels3;
+        pattern->navmeshSurf = &nav;
+        pattern->firstPlat = &firstPlat;
+    } else {
+        BuildPlayground(engine);
+    }
 
     // Menus: a canvas always reachable by fingers, and the race's own canvas, whose raycaster
     // the level start switches on.
@@ -122,5 +145,11 @@ void BuildGameScene(eng::Engine& engine) {
     AddJoystick(engine);
     SetUpMainCamera(engine, camera);  // after the environment, which aims the camera too
 }
+
+}  // namespace
+
+void BuildGameScene(eng::Engine& engine) { BuildSceneAroundTheCourse(engine, true); }
+
+void BuildPlaygroundScene(eng::Engine& engine) { BuildSceneAroundTheCourse(engine, false); }
 
 }  // namespace content

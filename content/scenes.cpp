@@ -23,6 +23,7 @@ void SetUpEngine(eng::Engine& engine) {
     SetUpLayers(engine);
     engine.RegisterScene(kLoadingScene, "Loading", &BuildLoadingScene);
     engine.RegisterScene(kGameScene, "Game", &BuildGameScene);
+    engine.RegisterScene(kPlaygroundScene, "Playground", &BuildPlaygroundScene);
 }
 
 void BuildLoadingScene(eng::Engine& engine) {

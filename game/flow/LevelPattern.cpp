@@ -32,6 +32,20 @@ std::string ValueText(const KiteflySdk::KFValue& value) {
         value);
 }
 
+// The remote value of `key`, or `saved` when there is none to trust: no table yet, no such
+// key, or a value the getter could not convert (its -1 error answer is not a course choice).
+int RemoteOrSaved(const char* key, int saved) {
+    const auto& table = KFRemoteConfig::ValuesDictionary();
+    if (!table || table->count(key) == 0) return saved;
+    const int v = KFRemoteConfig::GetIntValue(key);
+    if (v != -1) return v;
+    const KiteflySdk::KFValue& raw = table->at(key);
+    const bool reallyMinusOne = (std::holds_alternative<double>(raw) && std::get<double>(raw) == -1.0) ||
+                                (std::holds_alternative<std::string>(raw) &&
+                                 eng::ParseInteger(std::get<std::string>(raw)) == -1);
+    return reallyMinusOne ? -1 : saved;
+}
+
 }  // namespace
 
 void LevelPattern::Awake() { KFRemoteConfig::OnValueFetched.Subscribe(this, &LevelPattern::FetchComplete); }
@@ -70,8 +84,8 @@ void LevelPattern::FetchComplete() {
     if (const auto& table = KFRemoteConfig::ValuesDictionary()) {
         for (const auto& [key, value] : *table) eng::Log::Info(key + " : " + ValueText(value));
     }
-    const int a = KFRemoteConfig::GetIntValue("Plat");
-    const int e = KFRemoteConfig::GetIntValue("EndLevel");
+    const int a = RemoteOrSaved("Plat", eng::Prefs::GetInt("Plat", 0));
+    const int e = RemoteOrSaved("EndLevel", eng::Prefs::GetInt("EndLevel", 1));
     eng::Prefs::SetInt("Plat", a);
     eng::Prefs::SetInt("EndLevel", e);
     PlatosStat = a;

@@ -18,9 +18,10 @@ protected:
         KiteflySdk::KFCallRecord::Enable(true);
         content::SetUpEngine(engine);
     }
+    // The game scene on the hand-made start area, so tests know every platform and ring group.
     void Boot(std::uint32_t seed = 7) {
         engine.random().Seed(seed);
-        engine.LoadSceneNow(content::kGameScene);
+        engine.LoadSceneNow(content::kPlaygroundScene);
         engine.Step(kFrame);
     }
     void Frames(int n) { engine.RunFrames(n, kFrame); }

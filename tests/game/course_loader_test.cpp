@@ -1,0 +1,256 @@
+// Course files: a malformed course is turned down with one message naming the file, the
+// element and the field; a good one builds the whole course under one root, wired as the
+// racers and bots read it; the lists leave bad courses out and keep their templates.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "content/course_lists.h"
+#include "content/course_loader.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/box_collider.h"
+#include "game/outcome/EndGame.h"
+#include "game/track/ActivatePlat.h"
+#include "game/track/Door.h"
+#include "game/track/Elevator.h"
+#include "game/track/GateRegular.h"
+#include "game/track/PlatScript.h"
+#include "game/track/SlidingManager.h"
+#include "game/track/SlidingScript.h"
+#include "scene_fixture.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Minimal() {
+    return Json::parse(R"({
+      "platforms": [
+        {"at": [0, 0, 6], "size": [14, 1, 20], "exit": {"count": 3}},
+        {"at": [0, 0, 32], "size": [14, 1, 16], "exit": {"count": 3}}
+      ],
+      "finish": {"at": [0, 0, 48]}
+    })");
+}
+
+// The first object named `name` in the tree under `root` (depth first), inactive ones too.
+eng::GameObject* FindIn(eng::GameObject& root, const std::string& name) {
+    if (root.name() == name) return &root;
+    for (eng::Transform* child : root.transform().Children()) {
+        if (auto* found = FindIn(child->gameObject(), name)) return found;
+    }
+    return nullptr;
+}
+
+bool LoggedStarting(const std::string& prefix) {
+    for (const auto& e : eng::Log::Entries()) {
+        if (e.level == eng::LogLevel::Error && e.text.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+std::string ErrorOf(const Json& j) {
+    try {
+        content::ParseCourse(j, "c9_test.json");
+    } catch (const content::CourseError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(CourseParse, MalformedCoursesAreTurnedDownNamingTheFileElementAndField) {
+    struct Case {
+        const char* pointer;  // the field to replace (JSON pointer)
+        Json value;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"/platforms/1/size", Json::array({14, 1}), "c9_test.json: platforms[1].size: expected three numbers"},
+        {"/platforms/1/size", Json::array({14, 0, 16}), "c9_test.json: platforms[1].size: expected sizes above 0"},
+        {"/platforms/1/sizee", Json::array({14, 1, 16}), "c9_test.json: platforms[1].sizee: unknown field"},
+        {"/colour", "red", "c9_test.json: colour: unknown field"},
+        {"/platforms/1/exit/variant", "sideways", "c9_test.json: platforms[1].exit.variant: expected one of plain, up, sky, front"},
+        {"/platforms/1/exit/count", 7, "c9_test.json: platforms[1].exit.count: expected 1 to 4 slides"},
+        {"/platforms/0/exit", Json{{"slides", Json::array({Json{{"x", 0}, {"trampo", "yes"}}})}},
+         "c9_test.json: platforms[0].exit.slides[0].trampo: expected true or false"},
+        {"/platforms/0/exit", Json{{"slides", Json::array({Json{{"x", 9}}})}},
+         "c9_test.json: platforms[0].exit.slides[0].x: the slide lands off the next floor"},
+        {"/platforms/1/rings/chooseone", 5, "c9_test.json: platforms[1].rings.chooseone: expected 1 to 4"},
+        {"/platforms/0/at", Json::array({0, 2, 6}),
+         "c9_test.json: platforms[0]: the start platform's top must be at y 0 covering x -5..5 at z 0"},
+        {"/platforms/1/at", Json::array({0, 0, 70}),
+         "c9_test.json: platforms[0].exit.slides[0]: slide length 45.5 outside 3..20"},
+        {"/platforms/1/exit/elevator", Json{{"x", 0}},
+         "c9_test.json: platforms[1].exit.elevator: the next floor must start 5.2 ahead and 8 higher"},
+        {"/platforms/1/exit/landing", 9,
+         "c9_test.json: platforms[1].exit.landing: racers must land 2 or more inside the next arrival area"},
+        {"/gates", Json::array({Json{{"at", Json::array({0, 0, 30})}, {"sign", "divide"}}}),
+         "c9_test.json: gates[0].sign: expected one of random, subtract, add, multiply"},
+        {"/finish/at", Json::array({3, 0, 48}), "c9_test.json: finish.at: the finish is centred on x 0"},
+    };
+    for (const Case& c : cases) {
+        Json j = Minimal();
+        j[Json::json_pointer(c.pointer)] = c.value;
+        EXPECT_EQ(ErrorOf(j), c.message) << c.pointer;
+    }
+    Json noFinish = Minimal();
+    noFinish.erase("finish");
+    EXPECT_EQ(ErrorOf(noFinish), "c9_test.json: finish: missing");
+    Json onePlatform = Minimal();
+    onePlatform["platforms"].erase(1);
+    EXPECT_EQ(ErrorOf(onePlatform),
+              "c9_test.json: platforms: expected the start platform and at least one more");
+    EXPECT_EQ(ErrorOf(Minimal()), "");
+}
+
+TEST(CourseParse, SlidesLandInsideTheNextArrivalAreaAtTheirOwnX) {
+    const content::CourseDesc c = content::ParseCourse(Minimal(), "c9_test.json");
+    const auto points = c.LandingPoints(0);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0], glm::vec3(-4.0f, 1.0f, 27.0f));  // 3 past the arrival edge at z 24
+    EXPECT_EQ(points[2], glm::vec3(4.0f, 1.0f, 27.0f));
+    EXPECT_EQ(c.LandingPoints(1)[1], glm::vec3(0.0f, 1.0f, 51.0f));  // on the finish floor
+}
+
+class CourseBuildTest : public GameSceneTest {
+protected:
+    void SetUp() override {
+        GameSceneTest::SetUp();
+        Boot();
+    }
+    eng::GameObject& Spawn(const Json& j) {
+        prefab = content::CoursePrefab(content::ParseCourse(j, "c9_test.json"));
+        auto& root = engine.Instantiate(prefab);
+        Frames(1);
+        return root;
+    }
+    eng::Prefab prefab;
+};
+
+TEST_F(CourseBuildTest, TheCourseIsOneRootWithItsPlatformsFinishAndDeathVolumeWired) {
+    Json j = Minimal();
+    j["platforms"].push_back(Json::parse(
+        R"({"at": [0, 8, 53.2], "size": [14, 1, 16], "exit": {"count": 3, "variant": "sky"}})"));
+    j["platforms"][1]["exit"] = Json::parse(
+        R"({"slides": [{"x": -4.5, "variant": "up", "elevator": true}, {"x": 4.5, "variant": "front"}],
+            "elevator": {"x": 0}})");
+    j["finish"]["at"] = Json::array({0, 8, 70});
+    j["gates"] = Json::parse(R"([{"at": [-4, 0, 36], "sign": "subtract"}, {"at": [4, 0, 36], "sign": "multiply"}])");
+    j["doors"] = Json::parse(R"([{"at": [0, 0, 28]}])");
+    j["rainbow"] = Json::array({5, 0, 30});
+    eng::GameObject& root = Spawn(j);
+
+    std::vector<PlatScript*> plats;
+    for (int i = 0; i < 3; ++i) {
+        auto* o = FindIn(root, "Platform" + std::to_string(i));
+        ASSERT_NE(o, nullptr) << i;
+        EXPECT_EQ(o->tag(), "Sol");
+        EXPECT_EQ(o->Child(0)->name(), "Respawn");
+        plats.push_back(o->GetComponent<PlatScript>());
+        ASSERT_NE(plats.back(), nullptr);
+        ASSERT_TRUE(plats.back()->slidMan);
+        ASSERT_TRUE(plats.back()->torus);
+        // The start platform deals at the race start: no arrival trigger.
+        EXPECT_EQ(o->GetComponentInChildren<ActivatePlat>() != nullptr, i != 0) << i;
+    }
+    for (PlatScript* p : plats) {
+        EXPECT_EQ(p->lastSlidMan.get(), plats.back()->slidMan.get());
+        EXPECT_EQ(p->lastPlat.get(), &plats.back()->transform());
+    }
+    auto slides = plats[1]->slidMan->gameObject().GetComponentsInChildren<SlidingScript>();
+    ASSERT_EQ(slides.size(), 2u);
+    EXPECT_TRUE(slides[0]->up);
+    EXPECT_TRUE(slides[0]->elevator);
+    EXPECT_TRUE(slides[1]->front);
+    EXPECT_TRUE(plats[2]->slidMan->gameObject().GetComponentInChildren<SlidingScript>()->sky);
+    EXPECT_NE(root.GetComponentInChildren<Elevator>(), nullptr);
+
+    std::vector<int> randomize;
+    for (auto* g : root.GetComponentsInChildren<GateRegular>(true)) randomize.push_back(g->randomize);
+    EXPECT_EQ(randomize, (std::vector<int>{1, 11}));
+    EXPECT_EQ(root.GetComponentsInChildren<Door>(true).size(), 2u);  // the swing door, the finish door
+    EXPECT_NE(FindIn(root, "RainbowRing"), nullptr);
+
+    auto* end = root.GetComponentInChildren<EndGame>();
+    ASSERT_NE(end, nullptr);
+    auto* trigger = FindIn(end->gameObject(), "FinishTrigger");
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->tag(), "Finish");
+    EXPECT_EQ(trigger->Parent(), &end->gameObject());
+    EXPECT_TRUE(trigger->GetComponent<eng::BoxCollider>()->isTrigger);
+    ASSERT_NE(FindIn(end->gameObject(), "FinishFloor"), nullptr);
+    EXPECT_EQ(FindIn(end->gameObject(), "FinishFloor")->tag(), "Sol2");
+    // Every landing of the last slides lies inside the finish trigger.
+    auto* box = trigger->GetComponent<eng::BoxCollider>();
+    for (auto* s : plats.back()->slidMan->gameObject().GetComponentsInChildren<SlidingScript>()) {
+        const glm::vec3 local = s->dest->Position() - trigger->transform().Position() - box->center;
+        EXPECT_LE(std::abs(local.x), box->size.x / 2.0f);
+        EXPECT_LE(std::abs(local.y), box->size.y / 2.0f);
+        EXPECT_LE(std::abs(local.z), box->size.z / 2.0f);
+    }
+
+    auto* dead = FindIn(root, "DeathVolume");
+    ASSERT_NE(dead, nullptr);
+    EXPECT_EQ(dead->tag(), "Dead");
+    const auto* deadBox = dead->GetComponent<eng::BoxCollider>();
+    EXPECT_NEAR(dead->transform().Position().y + deadBox->size.y / 2.0f, -12.0f, 0.01f);  // 12 under the lowest floor
+}
+
+class CourseListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("torus_courses_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        ::setenv("TORUS_COURSES_DIR", dir.c_str(), 1);
+        content::ResetCourseLists();
+        eng::Log::Clear();
+    }
+    void TearDown() override {
+        ::unsetenv("TORUS_COURSES_DIR");
+        content::ResetCourseLists();
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(CourseListTest, ABadCourseIsLeftOutWithOneErrorAndTheOthersStayInOrder) {
+    Write("good_a.json", Minimal().dump());
+    Json bad = Minimal();
+    bad["platforms"][1]["size"] = Json::array({14, 1});
+    Write("bad.json", bad.dump());
+    Write("broken.json", "{ \"platforms\": [");
+    Write("good_b.json", Minimal().dump());
+    Write("lists.json", R"({"levels2": ["good_a", "bad", "broken", "missing", "good_b"],
+                            "levels3": ["good_b", "bad"]})");
+    const auto& lists = content::CourseLists();
+    EXPECT_EQ(lists.names2, (std::vector<std::string>{"good_a", "good_b"}));
+    EXPECT_EQ(lists.names3, (std::vector<std::string>{"good_b"}));
+    EXPECT_EQ(lists.levels3[0], lists.levels2[1]);  // one template per course
+    EXPECT_TRUE(eng::Log::Contains("bad.json: platforms[1].size: expected three numbers",
+                                   eng::LogLevel::Error));
+    EXPECT_TRUE(LoggedStarting("broken.json: not valid JSON"));
+    EXPECT_TRUE(eng::Log::Contains("missing.json: cannot be read", eng::LogLevel::Error));
+    EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 3u);  // "bad" listed twice, reported once
+    // Read once: the templates stay where they are.
+    const eng::Prefab* first = lists.levels2[0];
+    EXPECT_EQ(content::CourseLists().levels2[0], first);
+    EXPECT_EQ(content::FindCourse("good_a"), first);
+    EXPECT_EQ(content::FindCourse("bad"), nullptr);
+}
+
+TEST_F(CourseListTest, WithoutAListFileBothListsAreEmpty) {
+    const auto& lists = content::CourseLists();
+    EXPECT_TRUE(lists.levels2.empty());
+    EXPECT_TRUE(lists.levels3.empty());
+    EXPECT_TRUE(LoggedStarting("lists.json: cannot be read"));
+}
+
+}  // namespace
