@@ -34,6 +34,12 @@
 
 namespace content {
 namespace {
+// A racer falling straight down from a slide respawns only when both its x and its z differ
+// from the respawn point's, so the point stays off the slides' lanes (x = 0, ±4, ...).
+constexpr float kRespawnX = 1.3f;
+}  // namespace
+
+namespace {
 
 const glm::quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
 
@@ -320,7 +326,7 @@ PlatScript& BuildPlatform(eng::GameObject& root, const PlatformLayout& layout) {
     // [0] The respawn point: every floor's first child.
     auto& respawn = root.AddChild("Respawn");
     respawn.transform().SetLocalPosition(
-        layout.respawn.value_or(glm::vec3(0.0f, 0.8f, -size.z / 2.0f + 1.5f)));
+        layout.respawn.value_or(glm::vec3(kRespawnX, 0.8f, -size.z / 2.0f + 1.5f)));
 
     // [1] The ring group.
     auto& rings = root.AddChild("RingGroup");
@@ -358,7 +364,7 @@ PlatScript& BuildPlatform(eng::GameObject& root, const PlatformLayout& layout) {
 PlatformLayout StartPlatformLayout() {
     PlatformLayout layout;
     layout.size = {14.0f, 1.0f, 20.0f};
-    layout.respawn = glm::vec3(0.0f, 0.8f, -4.0f);
+    layout.respawn = glm::vec3(kRespawnX, 0.8f, -4.0f);
     layout.activator = false;
     layout.rings.plat1 = true;
     layout.rings.area = {10.0f, 8.0f};

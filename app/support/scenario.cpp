@@ -1,7 +1,10 @@
 #include "app/support/scenario.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "content/Autopilot.h"
+#include "content/course_lists.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -246,6 +249,24 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
     eng::DataFolder::SetPath(options.dataDir);
     eng::Prefs::Install(eng::KeyValueStore::OpenFile(options.dataDir / "prefs.db"));
     if (scenario.contains("prefs")) PreloadPrefs(scenario["prefs"]);
+    if (scenario.contains("course")) {
+        // Plays the named course of the lists instead of the saved pattern index.
+        if (!scenario["course"].is_string()) Fail("\"course\" must name a course");
+        const std::string name = scenario["course"].get<std::string>();
+        const auto& lists = content::CourseLists();
+        auto at = [&](const std::vector<std::string>& names) {
+            return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+        };
+        if (at(lists.names2) < static_cast<int>(lists.names2.size())) {
+            eng::Prefs::SetInt("patternlevel", at(lists.names2));
+            eng::Prefs::SetInt("Plat", 0);
+        } else if (at(lists.names3) < static_cast<int>(lists.names3.size())) {
+            eng::Prefs::SetInt("patternlevel", at(lists.names3));
+            eng::Prefs::SetInt("Plat", 1);
+        } else {
+            Fail("\"course\": no course named \"" + name + "\" in the lists");
+        }
+    }
     KiteflySdk::KFCallRecord::Enable(true);
 
     eng::Engine engine;
@@ -264,6 +285,11 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
         engine.screen().SetResolution(s[0].get<int>(), s[1].get<int>());
     }
     engine.LoadSceneNow(scene);
+    if (scenario.value("autopilot", false)) {
+        eng::GameObject* player = engine.FindWithTag("Player");
+        if (!player) Fail("\"autopilot\": the scene has no player");
+        player->AddComponent<content::Autopilot>();
+    }
 
     Runner runner(engine, static_cast<float>(1.0 / fps));
     if (scenario.contains("steps")) {

@@ -113,6 +113,21 @@ TEST_F(SimTest, TheLoadingSceneEntersTheGameScene) {
     EXPECT_EQ(report["objects"]["GameManager"]["active"], true);
 }
 
+TEST_F(SimTest, TheAutopilotPlaysANamedCourseBeyondItsFirstPlatforms) {
+    for (int seed : {1, 2, 3}) {
+        SCOPED_TRACE(seed);
+        Json scenario = Json::parse(R"({"scene": 1, "course": "c1_tutorial", "autopilot": true,
+            "steps": [{"frames": 5}, {"touch": "began", "x": 600, "y": 896}, {"touch": "ended"},
+                      {"seconds": 90}], "report": ["Player", "GameManager"]})");
+        scenario["seed"] = seed;
+        const Json report = Run(scenario);
+        EXPECT_EQ(report["objects"]["GameManager"]["components"]["LevelPattern"]["course"], "c1_tutorial");
+        // Two slides ridden: the player stands on the third platform or beyond.
+        EXPECT_GT(report["objects"]["Player"]["position"][2].get<double>(), 40.0);
+        EXPECT_GT(report["objects"]["Player"]["scale"][0].get<double>(), 0.6);
+    }
+}
+
 TEST_F(SimTest, BadScenariosGetOneLineAndExitStatusTwo) {
     struct Case {
         const char* scenario;
@@ -128,6 +143,7 @@ TEST_F(SimTest, BadScenariosGetOneLineAndExitStatusTwo) {
         {R"({"scene": 9})", "no scene with build index 9"},
         {R"({"scene": 1, "prefs": {"Bad": [1]}})", "prefs.Bad"},
         {R"({"scene": 1, "steps": [{"touch": "began"}]})", "needs \"x\" and \"y\""},
+        {R"({"scene": 1, "course": "no_such_course"})", "no course named \"no_such_course\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
