@@ -52,7 +52,6 @@ void FaceCam::LateUpdate() {
 
 void FaceCam::ShowName() {
     _sliding = false;
-    nameShown = true;
     if (name1.empty()) return;
     if (_speeding) {
         SetText(speedname, kSpeedColor);
@@ -63,7 +62,6 @@ void FaceCam::ShowName() {
 
 void FaceCam::HideName() {
     _sliding = true;
-    nameShown = false;
     if (_tmpro) _tmpro->text.clear();
     ShowFull(false);
 }

@@ -43,8 +43,6 @@ public:
     bool _sliding = false;
     bool _running = true;
     bool _speeding = false;
-    // Mirrors !_sliding for content's earlier banner stand-in; goes with it.
-    bool nameShown = true;
 
     // After the follow camera, so banners face where the camera ends up this frame.
     static constexpr int kOrder = 100;
