@@ -20,15 +20,6 @@ std::optional<std::filesystem::path>& RootOverride() {
     return root;
 }
 
-// Where a JSON document broke ("line 3, column 17"), without the parser's quote of the text
-// around it: the document may hold a key.
-std::string ErrorPosition(const std::string& parseError) {
-    const auto at = parseError.find("line ");
-    if (at == std::string::npos) return "at an unknown position";
-    const auto end = parseError.find(':', at);
-    return "at " + parseError.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
-
 }  // namespace
 
 std::filesystem::path KFSettingsAsset::Root() {
@@ -62,7 +53,7 @@ std::optional<eng::Json> KFSettingsAsset::Load(std::string_view assetPath) {
     auto parsed = eng::ParseJson(*text, &error);
     if (!parsed) {
         eng::Log::Error("Settings asset " + file.string() + " is not valid JSON " +
-                        ErrorPosition(error) + ": defaults are used");
+                        eng::JsonErrorPosition(error) + ": defaults are used");
         return std::nullopt;
     }
     if (!parsed->is_object()) {

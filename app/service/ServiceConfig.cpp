@@ -67,15 +67,6 @@ std::string EntryProblem(eng::Json& entry) {
     return {};
 }
 
-// Where a JSON document broke ("line 3, column 17"), without the parser's quote of the text
-// around it: the document may hold a key.
-std::string ErrorPosition(const std::string& parseError) {
-    const auto at = parseError.find("line ");
-    if (at == std::string::npos) return "at an unknown position";
-    const auto end = parseError.find(':', at);
-    return "at " + parseError.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
-
 }  // namespace
 
 std::optional<ServiceConfig> ServiceConfig::FromJson(const eng::Json& document,
@@ -132,7 +123,7 @@ std::optional<ServiceConfig> ServiceConfig::Load(const std::optional<std::filesy
         const auto document = eng::ParseJson(*text, &parseError);
         if (!document) {
             return fail("the configuration " + file->string() + " is not valid JSON " +
-                        ErrorPosition(parseError));
+                        eng::JsonErrorPosition(parseError));
         }
         std::string problem;
         config = FromJson(*document, &problem);

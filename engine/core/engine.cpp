@@ -12,11 +12,6 @@ namespace {
 
 Engine* g_current = nullptr;
 
-bool RunsBefore(const Component* a, const Component* b) {
-    if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
-    return false;
-}
-
 // Visits `root` and the descendants whose activation just changed along with it.
 template <class F>
 void VisitChanged(GameObject& root, bool nowActive, F&& fn) {
@@ -303,13 +298,16 @@ GameObject* Engine::FindIncludingInactive(std::string_view nameOrPath) const {
 void Engine::RegisterComponent(Component& c) {
     c.sequence_ = next_sequence_++;
     if (c.owner_->destroyed_ || !c.owner_->ActiveInHierarchy()) return;
-    if (build_depth_ > 0) {
-        if (!c.awake_queued_) {
-            c.awake_queued_ = true;
-            awake_queue_.push_back(&c);
-        }
-    } else {
+    AwakenOrQueue(c);
+}
+
+void Engine::AwakenOrQueue(Component& c) {
+    // While a tree is being built its creation steps wait until the whole tree exists.
+    if (build_depth_ == 0) {
         Awaken(c);
+    } else if (!c.awake_queued_) {
+        c.awake_queued_ = true;
+        awake_queue_.push_back(&c);
     }
 }
 
@@ -337,7 +335,7 @@ void Engine::FlushAwakeQueue() {
         std::vector<Component*> batch;
         batch.swap(awake_queue_);
         std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-            if (a->ExecutionOrder() != b->ExecutionOrder()) return RunsBefore(a, b);
+            if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
             return a->sequence_ < b->sequence_;
         });
         for (Component* c : batch) {
@@ -357,14 +355,7 @@ void Engine::ActivationChanged(GameObject& object, bool nowActive) {
             if (nowActive) {
                 if (!o.ActiveInHierarchy()) break;
                 if (!c.awoken_) {
-                    if (build_depth_ > 0) {
-                        if (!c.awake_queued_) {
-                            c.awake_queued_ = true;
-                            awake_queue_.push_back(&c);
-                        }
-                    } else {
-                        Awaken(c);
-                    }
+                    AwakenOrQueue(c);
                 } else if (c.enabled_ && !c.enable_called_) {
                     c.enable_called_ = true;
                     SafeCall(c, "OnEnable", [&] { c.OnEnable(); });

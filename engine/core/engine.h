@@ -137,6 +137,7 @@ private:
     // Lifecycle plumbing.
     void RegisterComponent(Component& c);
     void Awaken(Component& c);
+    void AwakenOrQueue(Component& c);
     void FlushAwakeQueue();
     void ActivationChanged(GameObject& object, bool nowActive);
     void DestroyNow(GameObject& object);

@@ -53,4 +53,11 @@ std::string DumpJson(const Json& value) {
     }
 }
 
+std::string JsonErrorPosition(const std::string& parseError) {
+    const auto at = parseError.find("line ");
+    if (at == std::string::npos) return "at an unknown position";
+    const auto end = parseError.find(':', at);
+    return "at " + parseError.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
 }  // namespace eng

@@ -21,4 +21,8 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error = nullpt
 // with U+FFFD.
 std::string DumpJson(const Json& value);
 
+// Where a parse error (from ParseJson) broke, as "at line 3, column 17", without the parser's
+// quote of the text around it: the document may hold a secret.
+std::string JsonErrorPosition(const std::string& parseError);
+
 }  // namespace eng

@@ -250,9 +250,7 @@ void BotScript::OnCollisionEnter(eng::Collision& collision) {
     if (collision.gameObject().CompareTag("Sol") && !platSc) AssignBot(collision.gameObject());
 }
 
-void BotScript::OnCollisionStay(eng::Collision& collision) {
-    if (collision.gameObject().CompareTag("Sol") && !platSc) AssignBot(collision.gameObject());
-}
+void BotScript::OnCollisionStay(eng::Collision& collision) { OnCollisionEnter(collision); }
 
 void BotScript::OnCollisionExit(eng::Collision& collision) {
     if (!collision.gameObject().CompareTag("Sol")) return;
