@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "game/flow/GameManager.h"
+#include "game/racers/PlayerJoystickController.h"
 #include "game/racers/PlayerMovement.h"
 #include "game/track/PlatScript.h"
 #include "game/track/SlidingManager.h"
@@ -29,9 +30,10 @@ void Autopilot::Update() {
     eng::Input& input = engine().input();
     auto* pm = GetComponent<PlayerMovement>();
     if (!GameManager::Start || !pm) return;
-    // In the air, on a slide or knocked over the joystick does nothing useful: let go.
+    // In the air, on a slide or knocked over (steering off) the joystick does nothing useful.
+    auto* steering = GetComponent<PlayerJoystickController>();
     if (pm->jump || pm->sliding || pm->backSlide || pm->_endrail || pm->_trampo || pm->_surfing ||
-        pm->moveElevator || pm->touched || !pm->platScr) {
+        pm->moveElevator || !steering || !steering->enabled() || !pm->platScr) {
         input.SetJoystick({0.0f, 0.0f});
         return;
     }

@@ -23,8 +23,13 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr float kEps = 0.05f;
-constexpr float kMinSlideLength = 3.0f;
+constexpr float kMinSlideLength = 2.5f;
 constexpr float kMaxSlideLength = 20.0f;  // the fresh paint a racer at full size can pay for
+// A default path ends this far short of the next floor: a racer at full size reaches 2.8 below
+// the rail, and a path running on over the floor would set it down before the rail's end.
+constexpr float kRailClearance = 1.5f;
+
+float DefaultSlideLength(float gap) { return gap - kSlideRampZ - kRailClearance; }
 
 // Reads fields with the file and the element's path in every message.
 class Reader {
@@ -281,7 +286,7 @@ void CheckStretches(const Reader& r, const CourseDesc& c) {
             if (x < next.minX + 2.0f || x > next.maxX - 2.0f) {
                 r.Fail(sw + ".x", "the slide lands off the next floor");
             }
-            const float length = e.slides[s].length.value_or(gap + e.landing - kSlideRampZ - 2.5f);
+            const float length = e.slides[s].length.value_or(DefaultSlideLength(gap));
             if (length < kMinSlideLength || length > kMaxSlideLength) {
                 std::ostringstream text;
                 text << "slide length " << length << " outside " << kMinSlideLength << ".."
@@ -426,7 +431,8 @@ void Box(eng::GameObject& o, glm::vec3 center, glm::vec3 size, bool trigger) {
 SlideManagerLayout ExitLayout(const CourseDesc& c, std::size_t i) {
     const CoursePlatform& p = c.platforms[i];
     const Floor next = NextFloor(c, i);
-    const float reach = next.arrivalZ - LeavingZ(p) + p.exit.landing;  // edge to landing
+    const float gap = next.arrivalZ - LeavingZ(p);
+    const float reach = gap + p.exit.landing;  // edge to landing
     SlideManagerLayout layout;
     for (const CourseSlide& s : p.exit.slides) {
         SlideLayout l;
@@ -437,7 +443,7 @@ SlideManagerLayout ExitLayout(const CourseDesc& c, std::size_t i) {
         l.elevator = s.elevator;
         l.tobo = s.tobo;
         l.podium = s.podium;
-        l.length = s.length.value_or(reach - kSlideRampZ - 2.5f);
+        l.length = s.length.value_or(DefaultSlideLength(gap));
         l.nextFloor = next.y - p.at.y;
         l.dest = glm::vec3(0.0f, l.nextFloor + 1.0f, reach);
         layout.slides.push_back(l);

@@ -84,7 +84,7 @@ TEST(CourseParse, MalformedCoursesAreTurnedDownNamingTheFileElementAndField) {
         {"/platforms/0/at", Json::array({0, 2, 6}),
          "c9_test.json: platforms[0]: the start platform's top must be at y 0 covering x -5..5 at z 0"},
         {"/platforms/1/at", Json::array({0, 0, 70}),
-         "c9_test.json: platforms[0].exit.slides[0]: slide length 45.5 outside 3..20"},
+         "c9_test.json: platforms[0].exit.slides[0]: slide length 43.5 outside 2.5..20"},
         {"/platforms/1/exit/elevator", Json{{"x", 0}},
          "c9_test.json: platforms[1].exit.elevator: the next floor must start 5.2 ahead and 8 higher"},
         {"/platforms/1/exit/landing", 9,
