@@ -24,6 +24,7 @@ constexpr int kMaxCorners = 8;
 constexpr float kMinReach = 1.0f;
 // Moves smaller than this are the float noise of writing and reading a transform.
 constexpr float kNoise = 1e-4f;
+constexpr float kRestingSlack = 0.1f;  // how far a resting body may sit from the mesh
 
 glm::vec3 Vec(const float* p) { return {p[0], p[1], p[2]}; }
 float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) {
@@ -45,8 +46,17 @@ glm::vec3 NavMeshAgent::Foot() const {
 
 void NavMeshAgent::Place(const glm::vec3& foot) {
     const float up = baseOffset * std::abs(transform().LossyScale().y);
-    const glm::vec3 position = foot + glm::vec3(0.0f, up, 0.0f);
-    if (glm::distance(position, transform().Position()) > kNoise) transform().SetPosition(position);
+    glm::vec3 position = foot + glm::vec3(0.0f, up, 0.0f);
+    // The mesh's heights are a few centimetres off the real floor: a body resting on that floor
+    // under gravity keeps its own height, or every frame it would be lifted off its floor or
+    // pushed into it and its contact with the floor would flicker.
+    const Rigidbody* body = GetComponent<Rigidbody>();
+    const glm::vec3 now = transform().Position();
+    if (body && body->IsActiveAndEnabled() && !body->isKinematic() && body->useGravity() &&
+        std::abs(position.y - now.y) < kRestingSlack) {
+        position.y = now.y;
+    }
+    if (glm::distance(position, now) > kNoise) transform().SetPosition(position);
     written_ = transform().Position();
 }
 

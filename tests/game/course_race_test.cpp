@@ -1,0 +1,127 @@
+// The course check's race: every course of both lists is played headless by the three bots and
+// the autopilot, and all four racers must end inside the "Finish" trigger within a bounded game
+// time, for several seeds.
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "content/Autopilot.h"
+#include "content/course_lists.h"
+#include "engine/core/engine.h"
+#include "engine/physics/box_collider.h"
+#include "engine/platform/prefs.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelPattern.h"
+#include "game/outcome/EndGame.h"
+#include "game/racers/PlayerMovement.h"
+#include "game/track/PlatScript.h"
+#include "game/track/SlidingManager.h"
+#include "scene_fixture.h"
+
+namespace {
+
+constexpr float kRaceLimit = 180.0f;  // game seconds; the slowest racer seen takes about 130
+
+struct RaceCase {
+    std::string course;
+    std::uint32_t seed;
+};
+
+// Over the trigger's floor area and standing (a big racer's feet may sink a little below the
+// floor's top, where its root came down).
+bool Inside(const eng::BoxCollider& box, glm::vec3 p) {
+    const glm::vec3 d = p - box.transform().Position() - box.center;
+    return std::abs(d.x) <= box.size.x / 2.0f && std::abs(d.z) <= box.size.z / 2.0f &&
+           d.y >= -box.size.y / 2.0f - 1.5f && d.y <= box.size.y / 2.0f;
+}
+
+class CourseRace : public GameSceneTest, public ::testing::WithParamInterface<RaceCase> {
+protected:
+    // Plays the named course the way a saved pattern index would choose it.
+    void LoadCourse(const std::string& name) {
+        const auto& lists = content::CourseLists();
+        const auto in2 = std::find(lists.names2.begin(), lists.names2.end(), name);
+        const auto in3 = std::find(lists.names3.begin(), lists.names3.end(), name);
+        const bool alt = in2 == lists.names2.end();
+        ASSERT_TRUE(!alt || in3 != lists.names3.end()) << name << " is in neither list";
+        eng::Prefs::SetInt("patternlevel", static_cast<int>(alt ? in3 - lists.names3.begin()
+                                                                : in2 - lists.names2.begin()));
+        eng::Prefs::SetInt("Plat", alt ? 1 : 0);
+        engine.LoadSceneNow(content::kGameScene);
+        engine.Step(kFrame);
+        auto* pattern = engine.FindObjectOfType<LevelPattern>();
+        ASSERT_TRUE(pattern && pattern->spawnedCourse);
+        ASSERT_EQ(pattern->spawnedCourse->name(), name);
+    }
+};
+
+TEST_P(CourseRace, AllFourRacersEndInsideTheFinish) {
+    const RaceCase c = GetParam();
+    engine.random().Seed(c.seed);
+    LoadCourse(c.course);
+    if (HasFatalFailure()) return;
+    engine.FindWithTag("Player")->AddComponent<content::Autopilot>();
+    engine.FindObjectOfType<GameManager>()->StartLevel();
+
+    std::vector<eng::GameObject*> racers;
+    for (const auto* r : {&GameManager::Player, &GameManager::Ennemy, &GameManager::Ennemy1, &GameManager::Ennemy2}) {
+        ASSERT_TRUE(*r);
+        racers.push_back(r->get());
+    }
+    std::map<std::string, float> finished;
+    float t = 0.0f;
+    for (; t < kRaceLimit && finished.size() < racers.size(); t += kFrame) {
+        engine.Step(kFrame);
+        for (eng::GameObject* r : racers) {
+            auto* pm = r->GetComponent<PlayerMovement>();
+            if (!pm || !pm->_endgame || finished.contains(r->name())) continue;
+            finished[r->name()] = t;
+            // A finisher hides the course's last slides, the race being decided; open them
+            // again so the others show that they can reach the line too.
+            if (pm->lastSlideManager) pm->lastSlideManager->gameObject().SetActive(true);
+        }
+    }
+
+    Frames(60);  // the last finishers' flights come down on their landing points
+
+    const auto* end = engine.FindObjectOfType<EndGame>();
+    ASSERT_NE(end, nullptr);
+    const eng::BoxCollider* finish = nullptr;
+    for (auto* box : end->gameObject().GetComponentsInChildren<eng::BoxCollider>(true)) {
+        if (box->gameObject().CompareTag("Finish")) finish = box;
+    }
+    ASSERT_NE(finish, nullptr);
+    for (eng::GameObject* r : racers) {
+        // The player's body leaves its root at the line and stays where it finished.
+        auto* pm = r->GetComponent<PlayerMovement>();
+        ASSERT_TRUE(pm && pm->child);
+        const glm::vec3 p = r->CompareTag("Player") ? pm->child->Position() : r->transform().Position();
+        std::ostringstream where;
+        where << r->name() << " at (" << p.x << ", " << p.y << ", " << p.z << ") after " << t << " s";
+        EXPECT_TRUE(finished.contains(r->name())) << where.str();
+        EXPECT_TRUE(Inside(*finish, p)) << where.str();
+    }
+}
+
+std::vector<RaceCase> Cases() {
+    std::vector<RaceCase> cases;
+    std::ifstream in(std::string(TORUS_SOURCE_DIR) + "/content/courses/lists.json");
+    const auto lists = nlohmann::json::parse(in);
+    std::vector<std::string> names = lists.at("levels2").get<std::vector<std::string>>();
+    for (const auto& n : lists.at("levels3").get<std::vector<std::string>>()) names.push_back(n);
+    for (const std::string& course : names) {
+        for (std::uint32_t seed : {1u, 2u, 3u, 4u}) cases.push_back({course, seed});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Courses, CourseRace, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<RaceCase>& p) {
+                             return p.param.course + "_seed" + std::to_string(p.param.seed);
+                         });
+
+}  // namespace
