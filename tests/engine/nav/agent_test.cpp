@@ -388,6 +388,14 @@ TEST_F(AgentTest, StoppedItHoldsItsPathAndResetItForgetsIt) {
 
 // A racer: origin at the top of its capsule, scaled 0.6, on a dynamic body with gravity and
 // tilt frozen; the agent's base offset puts the capsule's foot on the floor.
+class FloorContact : public eng::Component {
+    ENG_COMPONENT(FloorContact)
+public:
+    int enters = 0, exits = 0;
+    void OnCollisionEnter(eng::Collision&) override { ++enters; }
+    void OnCollisionExit(eng::Collision&) override { ++exits; }
+};
+
 eng::NavMeshAgent& Racer(eng::Engine& engine, const glm::vec3& foot) {
     eng::GameObject& o = engine.CreateObject("Racer");
     o.transform().SetLocalScale(glm::vec3(0.6f));
@@ -415,6 +423,7 @@ TEST_F(AgentTest, ARacerWithARigidBodyReachesItsGoalStandingOnTheFloor) {
     // Settled on the floor by the physics, and still carrying a shove from earlier.
     Frames(15);
     body.SetVelocity({6.0f, 0.0f, 3.0f});
+    auto& contact = agent.gameObject().AddComponent<FloorContact>();
     agent.SetEnabled(true);
     ASSERT_TRUE(agent.isOnNavMesh());
     const glm::vec3 start = Pos(agent);
@@ -436,6 +445,8 @@ TEST_F(AgentTest, ARacerWithARigidBodyReachesItsGoalStandingOnTheFloor) {
     EXPECT_LT(aside, 0.01f);
     EXPECT_NEAR(lowest, standing, 0.02f);
     EXPECT_NEAR(highest, standing, 0.02f);
+    // Its touch with the floor held all the way: the mesh's own heights never lifted it off.
+    EXPECT_EQ(contact.exits, 0);
     // It stays there, upright, and the body is at rest.
     Frames(30);
     EXPECT_NEAR(Flat(Pos(agent), goal), 0.0f, 1e-3f);
