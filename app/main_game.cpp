@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "content/Autopilot.h"
+#include "content/course_lists.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -26,6 +28,8 @@
 #include "engine/render/png.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
+#include "game/flow/LevelPattern.h"
+#include "game/racers/PlayerMovement.h"
 
 namespace {
 
@@ -35,7 +39,7 @@ constexpr float kFrame = 1.0f / 30.0f;
 void Usage() {
     std::cout
         << "usage: torusrun [--headless] [--frames N] [--data DIR] [--screenshot FILE]\n"
-           "                [--tap X,Y@F] [--drag X,Y,DX,DY@F]\n"
+           "                [--tap X,Y@F] [--drag X,Y,DX,DY@F] [--course NAME] [--autopilot]\n"
            "  --headless         run without a window\n"
            "  --frames N         frames to run, then quit (headless default 300, ten seconds of\n"
            "                     play; in the window, N frames of 1/30 s each, as fast as drawn)\n"
@@ -45,6 +49,9 @@ void Usage() {
            "                     at frame F\n"
            "  --drag X,Y,DX,DY@F a finger comes down at X,Y at frame F, moves by DX,DY over the\n"
            "                     next ten frames and stays down\n"
+           "  --course NAME      play the named course of the lists next (saved like a level)\n"
+           "  --autopilot        the player's racer starts the level and steers itself, for\n"
+           "                     demos and checks\n"
            "In the window: drag to steer (or arrow keys / WASD), F11 full screen.\n";
 }
 
@@ -93,6 +100,8 @@ struct Options {
     std::filesystem::path dataDir;
     std::filesystem::path screenshot;
     std::vector<ScriptedTouch> script;
+    std::string course;
+    bool autopilot = false;
 };
 
 // Parses the command line; nullopt after printing why (or after --help, with `exitCode` 0).
@@ -140,6 +149,10 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
                 o.script.push_back({f + k, finger, eng::TouchPhase::Moved,
                                     from + by * (static_cast<float>(k) / 10.0f)});
             }
+        } else if (arg == "--course" && hasValue) {
+            o.course = argv[++i];
+        } else if (arg == "--autopilot") {
+            o.autopilot = true;
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             exitCode = 0;
@@ -159,6 +172,22 @@ void ApplyScript(const std::vector<ScriptedTouch>& script, long frame, eng::Inpu
     }
 }
 
+// Taps the middle of the screen once the start screen has waited a second.
+void TapToStart(eng::Engine& engine, long frame, bool& tapped) {
+    if (tapped || engine.ActiveSceneIndex() != content::kGameScene || frame < 30) return;
+    const glm::vec2 centre(engine.screen().Width() / 2.0f, engine.screen().Height() / 2.0f);
+    engine.input().InjectTouch(0, eng::TouchPhase::Began, centre);
+    engine.input().InjectTouch(0, eng::TouchPhase::Ended, centre);
+    tapped = true;
+}
+
+// Gives the player's racer the autopilot once the game scene has it.
+void DriveThePlayer(const Options& o, eng::Engine& engine) {
+    if (!o.autopilot || engine.ActiveSceneIndex() != content::kGameScene) return;
+    eng::GameObject* player = engine.FindWithTag("Player");
+    if (player && !player->GetComponent<content::Autopilot>()) player->AddComponent<content::Autopilot>();
+}
+
 void Announce(eng::Engine& engine, bool& announced) {
     if (!GameManager::Start || announced) return;
     announced = true;
@@ -170,6 +199,15 @@ void Report(eng::Engine& engine) {
     std::cout << "ran " << engine.time().FrameCount() << " frames, " << engine.time().SceneTime()
               << " s of game time, in scene '" << engine.ActiveSceneName() << "'\n";
     std::cout << "level started: " << (GameManager::Start ? "yes" : "no") << "\n";
+    if (const auto* pattern = engine.FindObjectOfType<LevelPattern>(); pattern && pattern->spawnedCourse) {
+        std::cout << "course: " << pattern->spawnedCourse->name() << "\n";
+    }
+    std::string finished;
+    for (const auto* r : {&GameManager::Player, &GameManager::Ennemy, &GameManager::Ennemy1, &GameManager::Ennemy2}) {
+        const auto* racer = *r ? (*r)->GetComponent<PlayerMovement>() : nullptr;
+        if (racer && racer->_endgame) finished += (finished.empty() ? "" : ", ") + (*r)->name();
+    }
+    if (!finished.empty()) std::cout << "crossed the finish line: " << finished << "\n";
     const auto log = eng::Log::Entries();
     std::cout << "log (" << log.size() << " lines):\n";
     for (const auto& e : log)
@@ -185,16 +223,10 @@ int RunHeadless(const Options& o) {
     bool announced = false;
     for (long f = 0; f < frames; ++f) {
         ApplyScript(o.script, f, engine.input());
-        // Unless fingers are scripted, tap the middle of the screen once the start screen has
-        // waited a second.
-        if (o.script.empty() && !tapped && engine.ActiveSceneIndex() == content::kGameScene &&
-            f >= 30) {
-            const glm::vec2 centre(engine.screen().Width() / 2.0f, engine.screen().Height() / 2.0f);
-            engine.input().InjectTouch(0, eng::TouchPhase::Began, centre);
-            engine.input().InjectTouch(0, eng::TouchPhase::Ended, centre);
-            tapped = true;
-        }
+        // Unless fingers are scripted, start the level as a player would.
+        if (o.script.empty()) TapToStart(engine, f, tapped);
         engine.Step(kFrame);
+        DriveThePlayer(o, engine);
         Announce(engine, announced);
     }
     engine.Quit();
@@ -222,6 +254,7 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
     bool quit = false;
     long frame = 0;
     bool gameSceneDrawn = false;
+    bool tapped = false;
     Clock::time_point last = Clock::now();
     while (!quit) {
         SDL_Event e;
@@ -252,6 +285,8 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
             continue;
         }
         ApplyScript(o.script, frame, engine.input());
+        // The autopilot plays without a finger: it starts the level too.
+        if (o.autopilot && o.script.empty()) TapToStart(engine, frame, tapped);
         desktop.ApplyKeyboard(engine);
         window.SetSwapInterval(!scripted && engine.screen().VSyncCount() > 0 ? 1 : 0);
         const Clock::time_point now = Clock::now();
@@ -259,6 +294,7 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
         last = now;
         const int drawing = engine.ActiveSceneIndex();  // the scene this frame draws
         engine.Step(dt);
+        DriveThePlayer(o, engine);
         ++frame;
         // The loading scene draws the first frame; the game scene, entered at its end, the next.
         const auto sinceLaunch = [&] {
@@ -311,6 +347,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(eng::DataFolder::Path(), ec);
     eng::Prefs::Install(eng::KeyValueStore::OpenFile(eng::DataFolder::File("prefs.db")));
+    if (!options->course.empty() && !content::ChooseCourse(options->course)) {
+        std::cerr << "torusrun: --course: no course named \"" << options->course << "\" in the lists\n";
+        return 2;
+    }
 
     std::unique_ptr<eng::gl::Window> window;
     if (!options->headless) {

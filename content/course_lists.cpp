@@ -1,5 +1,6 @@
 #include "content/course_lists.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "content/course_loader.h"
 #include "engine/core/log.h"
+#include "engine/platform/prefs.h"
 
 namespace content {
 namespace {
@@ -94,6 +96,18 @@ const eng::Prefab* FindCourse(const std::string& name) {
     const auto& courses = Store().courses;
     const auto it = courses.find(name);
     return it == courses.end() ? nullptr : &it->second;
+}
+
+bool ChooseCourse(const std::string& name) {
+    const CourseListSet& lists = CourseLists();
+    for (const auto& [names, plat] : {std::pair{&lists.names2, 0}, std::pair{&lists.names3, 1}}) {
+        const auto it = std::find(names->begin(), names->end(), name);
+        if (it == names->end()) continue;
+        eng::Prefs::SetInt("patternlevel", static_cast<int>(it - names->begin()));
+        eng::Prefs::SetInt("Plat", plat);
+        return true;
+    }
+    return false;
 }
 
 void ResetCourseLists() { Store() = Storage{}; }

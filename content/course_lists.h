@@ -20,6 +20,9 @@ struct CourseListSet {
 const CourseListSet& CourseLists();
 // The course template of a loaded course by name; null when it is in neither list.
 const eng::Prefab* FindCourse(const std::string& name);
+// Makes the saved level pattern play the named course next (its list's "Plat" and its index
+// in "patternlevel"); false when the course is in neither list.
+bool ChooseCourse(const std::string& name);
 // Forgets the lists, so the next call reads the folder again. Templates handed out before are
 // gone: only for a fresh process state (tests).
 void ResetCourseLists();

@@ -253,19 +253,7 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
         // Plays the named course of the lists instead of the saved pattern index.
         if (!scenario["course"].is_string()) Fail("\"course\" must name a course");
         const std::string name = scenario["course"].get<std::string>();
-        const auto& lists = content::CourseLists();
-        auto at = [&](const std::vector<std::string>& names) {
-            return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
-        };
-        if (at(lists.names2) < static_cast<int>(lists.names2.size())) {
-            eng::Prefs::SetInt("patternlevel", at(lists.names2));
-            eng::Prefs::SetInt("Plat", 0);
-        } else if (at(lists.names3) < static_cast<int>(lists.names3.size())) {
-            eng::Prefs::SetInt("patternlevel", at(lists.names3));
-            eng::Prefs::SetInt("Plat", 1);
-        } else {
-            Fail("\"course\": no course named \"" + name + "\" in the lists");
-        }
+        if (!content::ChooseCourse(name)) Fail("\"course\": no course named \"" + name + "\" in the lists");
     }
     KiteflySdk::KFCallRecord::Enable(true);
 

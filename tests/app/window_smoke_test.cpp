@@ -117,7 +117,18 @@ TEST_F(WindowSmokeTest, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
     EXPECT_FALSE(fs::exists(shot));
 }
 
+TEST_F(WindowSmokeTest, TheAutopilotPlaysTheNamedCourseToTheFinishLine) {
+    const Outcome r = Shell(Game() + " --headless --course c1_tutorial --autopilot --frames 1200 --data " +
+                            (dir_ / "data").string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("course: c1_tutorial"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("crossed the finish line: Player"), std::string::npos) << r.out;
+}
+
 TEST_F(WindowSmokeTest, BadGesturesAreRefusedWithUsage) {
+    const Outcome course = Shell(Game() + " --headless --course nowhere");
+    EXPECT_EQ(course.status, 2) << course.out;
+    EXPECT_NE(course.out.find("no course named \"nowhere\""), std::string::npos) << course.out;
     for (const char* bad : {"--tap 414@3", "--tap 1,2", "--drag 1,2,3@4", "--frames 0"}) {
         const Outcome r = Shell(Game() + " --headless " + bad);
         EXPECT_EQ(r.status, 2) << bad << "\n" << r.out;

@@ -43,14 +43,7 @@ class CourseRace : public GameSceneTest, public ::testing::WithParamInterface<Ra
 protected:
     // Plays the named course the way a saved pattern index would choose it.
     void LoadCourse(const std::string& name) {
-        const auto& lists = content::CourseLists();
-        const auto in2 = std::find(lists.names2.begin(), lists.names2.end(), name);
-        const auto in3 = std::find(lists.names3.begin(), lists.names3.end(), name);
-        const bool alt = in2 == lists.names2.end();
-        ASSERT_TRUE(!alt || in3 != lists.names3.end()) << name << " is in neither list";
-        eng::Prefs::SetInt("patternlevel", static_cast<int>(alt ? in3 - lists.names3.begin()
-                                                                : in2 - lists.names2.begin()));
-        eng::Prefs::SetInt("Plat", alt ? 1 : 0);
+        ASSERT_TRUE(content::ChooseCourse(name)) << name << " is in neither list";
         engine.LoadSceneNow(content::kGameScene);
         engine.Step(kFrame);
         auto* pattern = engine.FindObjectOfType<LevelPattern>();
