@@ -1,8 +1,10 @@
-// A headless race: the game scene on its first course, three bots and the autopilot, stepped
-// at the game's 30 frames per second. Reports game seconds simulated per wall-clock second.
+// A headless race: the game scene on the five-platform course, three bots and the autopilot,
+// stepped at the game's 30 frames per second. Reports game seconds simulated per wall-clock
+// second.
 #include <benchmark/benchmark.h>
 
 #include "content/Autopilot.h"
+#include "content/course_lists.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/core/process_state.h"
@@ -12,7 +14,7 @@ namespace {
 
 void BM_HeadlessRace(benchmark::State& state) {
     constexpr float kFrame = 1.0f / 30.0f;
-    constexpr int kFramesPerIteration = 30 * 10;  // ten seconds of racing
+    constexpr int kFramesPerIteration = 30 * 40;  // forty seconds: most racers are across by then
     double gameSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -20,6 +22,10 @@ void BM_HeadlessRace(benchmark::State& state) {
         auto engine = std::make_unique<eng::Engine>();
         content::SetUpEngine(*engine);
         engine->random().Seed(3);
+        if (!content::ChooseCourse("c5_long")) {
+            state.SkipWithError("no course c5_long");
+            return;
+        }
         engine->LoadSceneNow(content::kGameScene);
         engine->FindWithTag("Player")->AddComponent<content::Autopilot>();
         engine->Step(kFrame);

@@ -1,0 +1,55 @@
+// Navigation for the real courses: the mesh of each course of the lists built from its "Sol"
+// floors, as the level pattern does when the course appears.
+#include <benchmark/benchmark.h>
+
+#include "content/course_lists.h"
+#include "content/scenes.h"
+#include "engine/core/engine.h"
+#include "engine/core/process_state.h"
+#include "engine/nav/nav_mesh_surface.h"
+
+namespace {
+
+bool Under(const eng::GameObject& o, const eng::GameObject& root) {
+    for (const eng::GameObject* p = &o; p; p = p->Parent()) {
+        if (p == &root) return true;
+    }
+    return false;
+}
+
+void BM_NavBuildCourse(benchmark::State& state, const std::string& name) {
+    eng::ResetProcessState();
+    eng::Engine engine;
+    content::SetUpEngine(engine);
+    const eng::Prefab* prefab = content::FindCourse(name);
+    if (!prefab) {
+        state.SkipWithError("the course did not load");
+        return;
+    }
+    eng::GameObject& root = engine.Instantiate(*prefab);
+    engine.Step(1.0f / 30.0f);
+    auto& nav = engine.CreateObject("CourseNav").AddComponent<eng::NavMeshSurface>();
+    nav.include = [&root](const eng::GameObject& o) { return o.CompareTag("Sol") && Under(o, root); };
+    const glm::vec3 home = root.transform().Position();
+    int k = 0;
+    for (auto _ : state) {
+        // A hair's move of the course, so that every build is a real one.
+        root.transform().SetPosition(home + glm::vec3((k++ & 1) ? 0.001f : 0.0f, 0.0f, 0.0f));
+        nav.BuildNavMesh();
+        benchmark::DoNotOptimize(nav.IslandCount());
+    }
+}
+
+// One benchmark per course of both lists.
+const bool kRegistered = [] {
+    const auto& lists = content::CourseLists();
+    std::vector<std::string> names = lists.names2;
+    names.insert(names.end(), lists.names3.begin(), lists.names3.end());
+    for (const std::string& name : names) {
+        benchmark::RegisterBenchmark(("BM_NavBuildCourse/" + name).c_str(), BM_NavBuildCourse, name)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
