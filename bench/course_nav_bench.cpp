@@ -10,13 +10,6 @@
 
 namespace {
 
-bool Under(const eng::GameObject& o, const eng::GameObject& root) {
-    for (const eng::GameObject* p = &o; p; p = p->Parent()) {
-        if (p == &root) return true;
-    }
-    return false;
-}
-
 void BM_NavBuildCourse(benchmark::State& state, const std::string& name) {
     eng::ResetProcessState();
     eng::Engine engine;
@@ -29,7 +22,9 @@ void BM_NavBuildCourse(benchmark::State& state, const std::string& name) {
     eng::GameObject& root = engine.Instantiate(*prefab);
     engine.Step(1.0f / 30.0f);
     auto& nav = engine.CreateObject("CourseNav").AddComponent<eng::NavMeshSurface>();
-    nav.include = [&root](const eng::GameObject& o) { return o.CompareTag("Sol") && Under(o, root); };
+    nav.include = [&root](const eng::GameObject& o) {
+        return o.CompareTag("Sol") && o.transform().IsChildOf(root.transform());
+    };
     const glm::vec3 home = root.transform().Position();
     int k = 0;
     for (auto _ : state) {

@@ -36,13 +36,6 @@ bool Inside(const eng::BoxCollider& box, glm::vec3 p) {
            std::abs(d.z) <= box.size.z / 2.0f;
 }
 
-bool Under(const eng::GameObject& o, const eng::GameObject& root) {
-    for (const eng::GameObject* p = &o; p; p = p->Parent()) {
-        if (p == &root) return true;
-    }
-    return false;
-}
-
 std::vector<std::string> Listed(const char* key) {
     std::ifstream in(kCourses + "/lists.json");
     return nlohmann::json::parse(in).at(key).get<std::vector<std::string>>();
@@ -92,7 +85,9 @@ TEST_F(CourseCheck, PlatformsAreIslandsAndEverySlideLandsOnTheNextOne) {
 
         auto& navObject = engine.CreateObject("CourseNav");
         auto& nav = navObject.AddComponent<eng::NavMeshSurface>();
-        nav.include = [&root](const eng::GameObject& o) { return o.CompareTag("Sol") && Under(o, root); };
+        nav.include = [&root](const eng::GameObject& o) {
+            return o.CompareTag("Sol") && o.transform().IsChildOf(root.transform());
+        };
         nav.BuildNavMesh();
 
         std::vector<PlatScript*> plats;

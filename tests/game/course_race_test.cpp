@@ -61,7 +61,8 @@ TEST_P(CourseRace, AllFourRacersEndInsideTheFinish) {
     engine.FindObjectOfType<GameManager>()->StartLevel();
 
     std::vector<eng::GameObject*> racers;
-    for (const auto* r : {&GameManager::Player, &GameManager::Ennemy, &GameManager::Ennemy1, &GameManager::Ennemy2}) {
+    for (const auto* r : {&GameManager::Player, &GameManager::Ennemy, &GameManager::Ennemy1,
+                          &GameManager::Ennemy2}) {
         ASSERT_TRUE(*r);
         racers.push_back(r->get());
     }
@@ -92,9 +93,11 @@ TEST_P(CourseRace, AllFourRacersEndInsideTheFinish) {
         // The player's body leaves its root at the line and stays where it finished.
         auto* pm = r->GetComponent<PlayerMovement>();
         ASSERT_TRUE(pm && pm->child);
-        const glm::vec3 p = r->CompareTag("Player") ? pm->child->Position() : r->transform().Position();
+        const glm::vec3 p =
+            r->CompareTag("Player") ? pm->child->Position() : r->transform().Position();
         std::ostringstream where;
-        where << r->name() << " at (" << p.x << ", " << p.y << ", " << p.z << ") after " << t << " s";
+        where << r->name() << " at (" << p.x << ", " << p.y << ", " << p.z << ") after " << t
+              << " s";
         EXPECT_TRUE(finished.contains(r->name())) << where.str();
         EXPECT_TRUE(Inside(*finish, p)) << where.str();
     }
