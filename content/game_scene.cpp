@@ -1,6 +1,7 @@
 // The game scene: the hub and its managers, the four racers, the camera and the menus.
 #include "content/camera_rig.h"
 #include "content/course_lists.h"
+#include "content/game_ui.h"
 #include "content/prefabs.h"
 #include "content/scenes.h"
 #include "content/ui_builder.h"
@@ -55,15 +56,7 @@ void BuildSceneAroundTheCourse(eng::Engine& engine, bool courses) {
     hubObject.AddComponent<EndManager>();
     hubObject.AddComponent<ColorManager>();
     hubObject.AddComponent<GorskAds>();
-
-    auto& collectables = engine.CreateObject("Collectables");
-    collectables.AddComponent<Collectables>();
-    auto& shop = engine.CreateObject("Shop");
-    shop.AddComponent<Shop>();
-    auto& popup = engine.CreateObject("Popup");
-    popup.AddComponent<Offline>();
     auto& junk = engine.CreateObject("Junk");
-    auto& fade = engine.CreateObject("FadeScene").AddComponent<FadeScene>();
 
     auto& player = engine.Instantiate(PlayerRacerPrefab(), {2.5f, 0.8f, 0.0f}, glm::quat(1, 0, 0, 0));
     MakeNameBanner(engine, player, "Player");
@@ -92,53 +85,25 @@ void BuildSceneAroundTheCourse(eng::Engine& engine, bool courses) {
         BuildPlayground(engine);
     }
 
-    // Menus: a canvas always reachable by fingers, and the race's own canvas, whose raycaster
-    // the level start switches on.
+    // The canvases, from the home screen at the bottom to the fades at the top; the race's
+    // HUD canvas catches fingers only once the level start switches its raycaster on.
     auto& menuCanvas = MakeCanvas(engine, "MenuCanvas", 0);
-    auto& background = MakeImage(menuCanvas, "BackgroundUI", Stretch(), {0.42f, 0.75f, 0.95f, 1.0f});
-    background.raycastTarget = false;
-    auto& startUI = MakePanel(menuCanvas, "StartUI", Stretch());
-    MakeText(startUI, "TapToPlay", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {700, 120}}, "TAP TO PLAY", 72);
-    auto& menuUi = MakePanel(menuCanvas, "MenuUI", Stretch());
-    auto& battle = MakeButton(menuUi, "BtnBattle", {{0.5f, 0.2f}, {0.5f, 0.2f}, {0, 0}, {360, 140}},
-                              "BATTLE", {1.0f, 0.55f, 0.1f, 1.0f});
-    auto& notif = MakeImage(battle.gameObject(), "Notif",
-                            {{1, 1}, {1, 1}, {-10, -10}, {50, 50}}, {1, 0.2f, 0.2f, 1});
-    notif.raycastTarget = false;
-    auto& gemUi = MakePanel(menuCanvas, "GemUI", {{1, 1}, {1, 1}, {-160, -70}, {280, 90}});
-    MakeText(gemUi, "Gems", Stretch(), "50", 48);
-    auto& keyUi = MakePanel(menuCanvas, "KeyManagerUI", {{0, 1}, {0, 1}, {160, -70}, {280, 90}});
-    MakeText(keyUi, "Keys", Stretch(), "0/3", 48);
-    auto& txt = MakeText(menuCanvas, "Txt", {{0, 0}, {0, 0}, {170, 60}, {320, 50}}, "", 28);
-    auto& loseTxt = MakeText(menuCanvas, "LoseStrikeTxt", {{0, 0}, {0, 0}, {170, 110}, {320, 50}}, "", 28);
-    auto& fpsText = MakeText(menuCanvas, "FpsText", {{1, 0}, {1, 0}, {-120, 60}, {200, 50}}, "", 28);
-
     auto& gameCanvas = MakeCanvas(engine, "GameCanvas", 1);
     auto* raycaster = gameCanvas.GetComponent<eng::ui::GraphicRaycaster>();
     raycaster->SetEnabled(false);
-
-    auto& fps = engine.CreateObject("Fps");
-    auto& counter = fps.AddComponent<FPSCounter>();
-    counter.refresh = 0.5f;
-    counter.mText = &fpsText;
-
-    hub.popup = &popup;
-    hub.collectables = &collectables;
-    hub.shop = &shop;
-    hub.fps = &fps;
-    hub.junky = &junk;
-    hub.fadeScene = &fade;
-    hub.notif = &notif.gameObject();
-    hub.btnBattle = &battle;
-    hub.bots = &bots;
-    hub.menuUi = &menuUi;
-    hub.startUI = &startUI;
-    hub.backgroundUI = &background.gameObject();
-    hub.gemUitr = &gemUi;
-    hub.keyManagerUI = &keyUi;
     hub.mRaycaster = raycaster;
-    hub.txt = &txt;
-    hub.losestriketxt = &loseTxt;
+    hub.junky = &junk;
+    hub.bots = &bots;
+    auto& endCanvas = MakeCanvas(engine, "EndCanvas", 2);
+    auto& topCanvas = MakeCanvas(engine, "TopCanvas", 3);
+    auto& fadeCanvas = MakeCanvas(engine, "FadeCanvas", 10);
+
+    GameSceneUi ui{engine, hubObject, menuCanvas, gameCanvas, endCanvas, topCanvas, fadeCanvas, courses};
+    BuildHomeScreen(ui);
+    BuildEconomyUi(ui);
+    BuildFlowUi(ui);
+    BuildWorlds(ui);
+    BuildOutcomeUi(ui);
 
     // The scene's surroundings, the racers' name banners and the joystick.
     AddEnvironment(engine);

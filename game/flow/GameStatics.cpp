@@ -1,6 +1,7 @@
 #include "game/flow/GameStatics.h"
 
 #include "engine/core/process_state.h"
+#include "game/ads/GorskAds.h"
 #include "game/battle/Battle.h"
 #include "game/battle/StartBattle.h"
 #include "game/flow/GameManager.h"
@@ -12,6 +13,7 @@ void RegisterProcessState() {
     eng::ProcessState::Register("GameManager", &GameManager::ResetStatics, &GameManager::DescribeStatics);
     eng::ProcessState::Register("LevelPattern", &LevelPattern::ResetStatics, &LevelPattern::DescribeStatics);
     eng::ProcessState::Register("Battle", &Battle::ResetStatics, &Battle::DescribeStatics);
+    eng::ProcessState::Register("GorskAds", &GorskAds::ResetStatics, &GorskAds::DescribeStatics);
     eng::ProcessState::Register("StartBattle", &StartBattle::ResetStatics, &StartBattle::DescribeStatics);
 }
 

@@ -823,7 +823,7 @@ void PlayerMovement::GetUp() {
 }
 
 void PlayerMovement::ReviveReward() {
-    if (GameManager::GorskAds) GameManager::GorskAds->LaunchRewarded("Revive", [this] { Revive(); }, "Revive", 0);
+    if (GameManager::GorskAds) GameManager::GorskAds->LaunchRewarded("Revive", [self = eng::Ref<PlayerMovement>(this)] { if (self) self->Revive(); }, "Revive", 0);
 }
 
 void PlayerMovement::Revive() {

@@ -1,0 +1,36 @@
+#pragma once
+// The game scene's screens and managers' scene content, each built by its room's builder.
+// The scene builder creates the hub, the racers and the canvases, then calls the builders in
+// this order: home screen, economy, flow, worlds, outcome. A builder wires the hub's (and its
+// managers') references to what it builds, and finds what earlier builders made by name.
+namespace eng {
+class Engine;
+class GameObject;
+}  // namespace eng
+
+namespace content {
+
+struct GameSceneUi {
+    eng::Engine& engine;
+    eng::GameObject& hub;         // "GameManager": the hub and the managers on its object
+    eng::GameObject& menuCanvas;  // "MenuCanvas" (order 0): the home screen, always reachable
+    eng::GameObject& gameCanvas;  // "GameCanvas" (order 1): the race's HUD; its raycaster is
+                                  // the hub's mRaycaster, switched on by the level start
+    eng::GameObject& endCanvas;   // "EndCanvas" (order 2): win and lose screens
+    eng::GameObject& topCanvas;   // "TopCanvas" (order 3): gem counter, keys, payout bursts
+    eng::GameObject& fadeCanvas;  // "FadeCanvas" (order 10): the fades, above everything
+    bool courses;                 // false on the hand-made playground
+};
+
+// Home screen: backdrop, start hint, level banner, battle button, the debug panel.
+void BuildHomeScreen(GameSceneUi& ui);
+// The currency store: gem counter, key panel, payout burst, upgrade panel and offers.
+void BuildEconomyUi(GameSceneUi& ui);
+// Scene fade with its tips, menu fade, screen set-up, the racers' names.
+void BuildFlowUi(GameSceneUi& ui);
+// The worlds (scenery, sky and fog by world) and the progress panel.
+void BuildWorlds(GameSceneUi& ui);
+// Win and lose screens, the home bar, the count-up text, bonuses, the progress bar.
+void BuildOutcomeUi(GameSceneUi& ui);
+
+}  // namespace content
