@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
 #include "content/finish_prefab.h"
+#include "content/object_build.h"
 #include "game/track/PlatScript.h"
 #include "game/track/SlidingManager.h"
 
@@ -415,18 +416,6 @@ CourseDesc ReadCourseFile(const std::filesystem::path& path) {
 
 namespace {
 
-eng::GameObject& Child(eng::GameObject& parent, const std::string& name, glm::vec3 at) {
-    auto& o = parent.AddChild(name);
-    o.transform().SetLocalPosition(at);
-    return o;
-}
-
-void Box(eng::GameObject& o, glm::vec3 center, glm::vec3 size, bool trigger) {
-    auto& box = o.AddComponent<eng::BoxCollider>();
-    box.center = center;
-    box.size = size;
-    box.isTrigger = trigger;
-}
 
 SlideManagerLayout ExitLayout(const CourseDesc& c, std::size_t i) {
     const CoursePlatform& p = c.platforms[i];

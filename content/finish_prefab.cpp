@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "content/object_build.h"
 #include "content/track_prefabs.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -11,23 +12,6 @@
 #include "game/outcome/EndGame.h"
 
 namespace content {
-namespace {
-
-eng::GameObject& Child(eng::GameObject& parent, const std::string& name, glm::vec3 at) {
-    auto& o = parent.AddChild(name);
-    o.transform().SetLocalPosition(at);
-    return o;
-}
-
-void Box(eng::GameObject& o, glm::vec3 center, glm::vec3 size, bool trigger) {
-    auto& box = o.AddComponent<eng::BoxCollider>();
-    box.center = center;
-    box.size = size;
-    box.isTrigger = trigger;
-}
-
-}  // namespace
-
 void BuildFinish(eng::GameObject& root, const CourseFinish& f) {
     auto& finish = Child(root, "Finish", f.at);
     auto& trigger = Child(finish, "FinishTrigger", {0.0f, 0.0f, f.trigger.z / 2.0f});
