@@ -1,7 +1,7 @@
 // torusrun: the game. It opens the portrait window on the game scene; the mouse is one finger
 // and touch screens give fingers of their own. With --headless (or with no display) it runs
-// the scenes without a window, taps the play band once the start screen shows, and prints
-// what happened.
+// the scenes without a window, taps the play band once each start screen shows, and prints
+// what happened, level by level.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/core/process_state.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/http_client.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/gl/desktop_input.h"
 #include "engine/render/gl/gl_renderer.h"
@@ -29,6 +31,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelPattern.h"
+#include "game/outcome/WinOrDead.h"
 #include "game/racers/PlayerMovement.h"
 
 namespace {
@@ -40,19 +43,27 @@ void Usage() {
     std::cout
         << "usage: torusrun [--headless] [--frames N] [--data DIR] [--screenshot FILE]\n"
            "                [--tap X,Y@F] [--drag X,Y,DX,DY@F] [--course NAME] [--autopilot]\n"
-           "  --headless         run without a window\n"
+           "                [--debug] [--help]\n"
+           "  --headless         run without a window; each level starts by itself a second\n"
+           "                     after its start screen shows, and the run prints each level\n"
            "  --frames N         frames to run, then quit (headless default 300, ten seconds of\n"
            "                     play; in the window, N frames of 1/30 s each, as fast as drawn)\n"
-           "  --data DIR         folder for saved progress (default: the user's data folder)\n"
+           "  --data DIR         folder for saved progress (default: the user's data folder);\n"
+           "                     use a throwaway folder to try things without touching a save\n"
            "  --screenshot FILE  write the last frame as a PNG (needs the window)\n"
            "  --tap X,Y@F        a finger taps screen pixel X,Y (from the bottom-left corner)\n"
            "                     at frame F\n"
            "  --drag X,Y,DX,DY@F a finger comes down at X,Y at frame F, moves by DX,DY over the\n"
            "                     next ten frames and stays down\n"
-           "  --course NAME      play the named course of the lists next (saved like a level)\n"
-           "  --autopilot        the player's racer starts the level and steers itself, for\n"
-           "                     demos and checks\n"
-           "In the window: drag to steer (or arrow keys / WASD), F11 full screen.\n";
+           "  --course NAME      play the named course of content/courses/lists.json next, then\n"
+           "                     the courses after it in its list (saved like a level)\n"
+           "  --autopilot        the player's racer starts each level, steers itself and taps\n"
+           "                     through the end-of-race screens, level after level\n"
+           "  --debug            show the debug panel (difficulty, lose streak, course list,\n"
+           "                     end-level setting, frame rate)\n"
+           "  --help             this text\n"
+           "In the window: tap (click) the middle of the screen to start, drag to steer (or\n"
+           "arrow keys / WASD), F3 shows or hides the debug panel, F11 full screen.\n";
 }
 
 // Fingers scripted on the command line, for screenshots and checks.
@@ -102,6 +113,7 @@ struct Options {
     std::vector<ScriptedTouch> script;
     std::string course;
     bool autopilot = false;
+    bool debug = false;
 };
 
 // Parses the command line; nullopt after printing why (or after --help, with `exitCode` 0).
@@ -153,6 +165,8 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             o.course = argv[++i];
         } else if (arg == "--autopilot") {
             o.autopilot = true;
+        } else if (arg == "--debug") {
+            o.debug = true;
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             exitCode = 0;
@@ -172,33 +186,165 @@ void ApplyScript(const std::vector<ScriptedTouch>& script, long frame, eng::Inpu
     }
 }
 
-// Taps the middle of the screen once the start screen has waited a second.
-void TapToStart(eng::Engine& engine, long frame, bool& tapped) {
-    if (tapped || engine.ActiveSceneIndex() != content::kGameScene || frame < 30) return;
-    const glm::vec2 centre(engine.screen().Width() / 2.0f, engine.screen().Height() / 2.0f);
-    engine.input().InjectTouch(0, eng::TouchPhase::Began, centre);
-    engine.input().InjectTouch(0, eng::TouchPhase::Ended, centre);
-    tapped = true;
-}
+// The diagnostics of the home screen, under "DebugPanel": hidden unless asked for. Applied to
+// each game scene as it comes (the panel is rebuilt with every scene).
+class DebugPanel {
+public:
+    explicit DebugPanel(bool shown) : shown_(shown) {}
 
-// Gives the player's racer the autopilot once the game scene has it.
-void DriveThePlayer(const Options& o, eng::Engine& engine) {
-    if (!o.autopilot || engine.ActiveSceneIndex() != content::kGameScene) return;
-    eng::GameObject* player = engine.FindWithTag("Player");
-    if (player && !player->GetComponent<content::Autopilot>()) player->AddComponent<content::Autopilot>();
-}
+    void Toggle(eng::Engine& engine) {
+        shown_ = !shown_;
+        panel_.Reset(nullptr);
+        Apply(engine);
+    }
+    void Apply(eng::Engine& engine) {
+        if (panel_) return;  // this scene's panel is set already
+        eng::GameObject* panel = engine.FindIncludingInactive("DebugPanel");
+        if (!panel) return;
+        panel->SetActive(shown_);
+        panel_.Reset(panel);
+    }
+    bool shown() const { return shown_; }
 
-void Announce(eng::Engine& engine, bool& announced) {
-    if (!GameManager::Start || announced) return;
-    announced = true;
-    const int level = GameManager::Lvl ? GameManager::Lvl->level : 0;
-    std::cout << "frame " << engine.time().FrameCount() << ": level " << level << " started\n";
-}
+    // "Difficulty : 3 | Lose Streak : 1 | ...": the panel's texts, shown or not.
+    static std::string Texts(eng::Engine& engine) {
+        std::string out;
+        for (const char* name : {"Txt", "LoseStrikeTxt", "PlatTxt", "EndLevelTxt", "FpsText"}) {
+            eng::GameObject* o = engine.FindIncludingInactive(name);
+            const auto* text = o ? o->GetComponent<eng::ui::Text>() : nullptr;
+            if (!text) continue;
+            out += (out.empty() ? "" : " | ") + std::string(name) + " \"" + text->text + "\"";
+        }
+        return out;
+    }
 
-void Report(eng::Engine& engine) {
+private:
+    bool shown_;
+    eng::Ref<eng::GameObject> panel_;
+};
+
+// Follows the levels of a run: a level is one game scene, from its set-up to the reload that
+// replaces it. It starts each level a second after its start screen shows (unless fingers are
+// scripted or the autopilot does it), gives each scene's player the autopilot when asked, and
+// tells what each level came to: the course, the winner, the player's place and the gems the
+// race paid (the saved gem total after the reload against the one at the level's set-up).
+class LevelWatch {
+public:
+    LevelWatch(const Options& o, bool tapsToStart) : options_(o), taps_(tapsToStart) {}
+
+    void AfterFrame(eng::Engine& engine) {
+        if (options_.autopilot) content::AttachAutopilot(engine, options_.script.empty());
+        if (engine.ActiveSceneIndex() != content::kGameScene &&
+            engine.ActiveSceneIndex() != content::kPlaygroundScene) {
+            return;
+        }
+        if (!hub_) {  // a scene load or reload has rebuilt the hub: a new level
+            auto* hub = engine.FindObjectOfType<GameManager>(true);
+            if (!hub) return;
+            if (current_) Finish(engine);
+            hub_.Reset(hub);
+            current_ = Level{};
+            current_->gemsBefore = eng::Prefs::GetInt("Collectables", 0);
+            current_->level = GameManager::Lvl ? GameManager::Lvl->level : 0;
+            sceneFrames_ = 0;
+            tapped_ = false;
+        }
+        ++sceneFrames_;
+        Observe(engine);
+        if (taps_ && !tapped_ && !GameManager::Start && sceneFrames_ >= 30) {
+            // As a player would: a tap in the middle of the play band.
+            const glm::vec2 centre(engine.screen().Width() / 2.0f, engine.screen().Height() / 2.0f);
+            engine.input().InjectTouch(0, eng::TouchPhase::Began, centre);
+            engine.input().InjectTouch(0, eng::TouchPhase::Ended, centre);
+            tapped_ = true;
+        }
+        if (GameManager::Start && !current_->started) {
+            current_->started = true;
+            if (GameManager::Lvl) current_->level = GameManager::Lvl->level;
+            std::cout << "frame " << engine.time().FrameCount() << ": level " << current_->level
+                      << " started\n";
+        }
+    }
+
+    // The levels run to their reload, then the one in progress when the run stopped.
+    void Report(std::ostream& out) const {
+        out << "levels finished: " << finished_.size() << "\n";
+        for (const std::string& line : finished_) out << "  " << line << "\n";
+        if (current_) out << "  " << Line(*current_, false) << "\n";
+    }
+    bool started() const { return current_ && current_->started; }
+
+private:
+    struct Level {
+        int level = 0;
+        std::string course;
+        std::string winner;  // empty until the race is decided
+        int place = 0;
+        int gemsBefore = 0;
+        int gemsAfter = 0;
+        bool started = false;
+    };
+
+    void Observe(eng::Engine& engine) {
+        if (const auto* pattern = engine.FindObjectOfType<LevelPattern>(true);
+            pattern && pattern->spawnedCourse && current_->course.empty()) {
+            current_->course = pattern->spawnedCourse->name();
+        }
+        // The outcome's standings, kept as they were last seen (the reload takes them away),
+        // once the race is decided: a racer has crossed the line, or the level is over.
+        const auto* wod = GameManager::Wod ? GameManager::Wod.get() : nullptr;
+        const bool crossed = CrossedTheLine() != nullptr;
+        if (!wod || !(crossed || GameManager::Over)) return;
+        current_->place = wod->place;
+        current_->winner = "none";
+        if (crossed && !wod->players.empty() && wod->players.front()) {
+            current_->winner = wod->players.front()->name();
+        }
+    }
+
+    static const eng::GameObject* CrossedTheLine() {
+        for (const auto* r : {&GameManager::Player, &GameManager::Ennemy, &GameManager::Ennemy1, &GameManager::Ennemy2}) {
+            const auto* racer = *r ? (*r)->GetComponent<PlayerMovement>() : nullptr;
+            if (racer && racer->_endgame) return r->get();
+        }
+        return nullptr;
+    }
+
+    void Finish(eng::Engine& engine) {
+        current_->gemsAfter = eng::Prefs::GetInt("Collectables", 0);
+        const std::string line = Line(*current_, true);
+        std::cout << "frame " << engine.time().FrameCount() << ": " << line << "\n";
+        finished_.push_back(line);
+        current_.reset();
+    }
+
+    static std::string Line(const Level& l, bool finished) {
+        std::ostringstream out;
+        out << "level " << l.level << ": course " << (l.course.empty() ? "none" : l.course);
+        if (!l.started) {
+            out << ", not started";
+        } else if (l.winner.empty()) {
+            out << ", " << (finished ? "left before the race was decided" : "racing");
+        } else {
+            out << ", winner " << l.winner << ", player's place " << l.place;
+        }
+        if (finished) out << ", gems paid " << (l.gemsAfter - l.gemsBefore);
+        return out.str();
+    }
+
+    const Options& options_;
+    bool taps_;
+    eng::Ref<GameManager> hub_;
+    std::optional<Level> current_;
+    std::vector<std::string> finished_;
+    long sceneFrames_ = 0;
+    bool tapped_ = false;
+};
+
+void Report(eng::Engine& engine, const LevelWatch& levels) {
     std::cout << "ran " << engine.time().FrameCount() << " frames, " << engine.time().SceneTime()
               << " s of game time, in scene '" << engine.ActiveSceneName() << "'\n";
-    std::cout << "level started: " << (GameManager::Start ? "yes" : "no") << "\n";
+    std::cout << "level started: " << (levels.started() ? "yes" : "no") << "\n";
     if (const auto* pattern = engine.FindObjectOfType<LevelPattern>(); pattern && pattern->spawnedCourse) {
         std::cout << "course: " << pattern->spawnedCourse->name() << "\n";
     }
@@ -208,6 +354,12 @@ void Report(eng::Engine& engine) {
         if (racer && racer->_endgame) finished += (finished.empty() ? "" : ", ") + (*r)->name();
     }
     if (!finished.empty()) std::cout << "crossed the finish line: " << finished << "\n";
+    levels.Report(std::cout);
+    const eng::GameObject* panel = engine.FindIncludingInactive("DebugPanel");
+    std::cout << "debug panel: " << (!panel ? "none" : panel->ActiveSelf() ? "shown" : "hidden") << "\n";
+    if (const std::string texts = DebugPanel::Texts(engine); !texts.empty()) {
+        std::cout << "diagnostics: " << texts << "\n";
+    }
     const auto log = eng::Log::Entries();
     std::cout << "log (" << log.size() << " lines):\n";
     for (const auto& e : log)
@@ -219,18 +371,21 @@ int RunHeadless(const Options& o) {
     eng::Engine engine;
     content::SetUpEngine(engine);
     engine.LoadSceneNow(content::kLoadingScene);
-    bool tapped = false;
-    bool announced = false;
+    // Unless fingers are scripted (or the autopilot plays), each level starts as a player
+    // would start it.
+    LevelWatch levels(o, o.script.empty() && !o.autopilot);
+    DebugPanel debug(o.debug);
     for (long f = 0; f < frames; ++f) {
         ApplyScript(o.script, f, engine.input());
-        // Unless fingers are scripted, start the level as a player would.
-        if (o.script.empty()) TapToStart(engine, f, tapped);
+        // Headless runs are checks: an answer from the network arrives in the frame after its
+        // request however fast the machine is (no frame starts while one is in flight).
+        eng::HttpClient::WaitWhileInFlight();
         engine.Step(kFrame);
-        DriveThePlayer(o, engine);
-        Announce(engine, announced);
+        levels.AfterFrame(engine);
+        debug.Apply(engine);
     }
     engine.Quit();
-    Report(engine);
+    Report(engine, levels);
     return 0;
 }
 
@@ -249,16 +404,21 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
     engine.LoadSceneNow(content::kLoadingScene);
 
     eng::gl::DesktopInput desktop;
+    // The window waits for the player's tap; the autopilot taps by itself.
+    LevelWatch levels(o, false);
+    DebugPanel debug(o.debug);
     bool paused = false;
-    bool announced = false;
     bool quit = false;
     long frame = 0;
     bool gameSceneDrawn = false;
-    bool tapped = false;
     Clock::time_point last = Clock::now();
     while (!quit) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
+                debug.Toggle(engine);
+                continue;
+            }
             const glm::ivec2 size = window.Size();
             const eng::gl::DesktopActions a = desktop.Handle(e, engine, glm::vec2(size));
             quit = quit || a.quit;
@@ -285,8 +445,6 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
             continue;
         }
         ApplyScript(o.script, frame, engine.input());
-        // The autopilot plays without a finger: it starts the level too.
-        if (o.autopilot && o.script.empty()) TapToStart(engine, frame, tapped);
         desktop.ApplyKeyboard(engine);
         window.SetSwapInterval(!scripted && engine.screen().VSyncCount() > 0 ? 1 : 0);
         const Clock::time_point now = Clock::now();
@@ -294,7 +452,8 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
         last = now;
         const int drawing = engine.ActiveSceneIndex();  // the scene this frame draws
         engine.Step(dt);
-        DriveThePlayer(o, engine);
+        levels.AfterFrame(engine);
+        debug.Apply(engine);
         ++frame;
         // The loading scene draws the first frame; the game scene, entered at its end, the next.
         const auto sinceLaunch = [&] {
@@ -306,7 +465,6 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
             gameSceneDrawn = true;
             std::cout << "game scene drawn " << sinceLaunch() << " ms after launch\n";
         }
-        Announce(engine, announced);
         if (engine.QuitRequested() || (scripted && frame >= o.frames)) break;
         const int fps = engine.screen().TargetFrameRate();
         if (!scripted && fps > 0) {
@@ -330,7 +488,7 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
         }
     }
     engine.Quit();
-    Report(engine);
+    Report(engine, levels);
     return status;
 }
 

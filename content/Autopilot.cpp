@@ -2,7 +2,10 @@
 
 #include <limits>
 
+#include "content/scenes.h"
 #include "engine/core/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "game/flow/GameManager.h"
 #include "game/racers/PlayerJoystickController.h"
 #include "game/racers/PlayerMovement.h"
@@ -24,22 +27,93 @@ eng::Transform* FreeEntrance(const SlidingManager& manager) {
     return best;
 }
 
+// A button a finger can tap now: shown, interactable, with a rectangle.
+eng::ui::RectTransform* Tappable(eng::Engine& engine, const char* name) {
+    eng::GameObject* o = engine.Find(name);
+    if (!o || !o->ActiveInHierarchy()) return nullptr;
+    auto* button = o->GetComponent<eng::ui::Button>();
+    if (!button || !button->interactable || !button->enabled()) return nullptr;
+    return o->GetComponent<eng::ui::RectTransform>();
+}
+
 }  // namespace
+
+const char* const Autopilot::kCarryOnButtons[] = {"BtnContinue", "BtnNoThanks", "BtnTreasureClaim",
+                                                  "BtnGiveUp"};
 
 void Autopilot::Update() {
     eng::Input& input = engine().input();
-    auto* pm = GetComponent<PlayerMovement>();
-    if (!GameManager::Start || !pm) return;
+    if (fingerDown_) {  // the second half of a tap
+        input.InjectTouch(0, eng::TouchPhase::Ended, finger_);
+        fingerDown_ = false;
+        return;
+    }
+    if (!GameManager::Start) {
+        input.SetJoystick({0.0f, 0.0f});
+        if (startsTheLevel && TapToStart()) return;
+        waited_ += engine().time().UnscaledDeltaTime();
+        return;
+    }
+    waited_ = 0.0f;
+    if (carriesOn) CarryOn();
+    if (!fingerDown_) Steer();
+}
+
+bool Autopilot::TapToStart() {
+    if (waited_ < startDelay) return false;
+    waited_ = 0.0f;  // should the tap not start the level, the next comes a second later
+    const eng::Screen& screen = engine().screen();
+    Tap({screen.Width() / 2.0f, screen.Height() / 2.0f});
+    return true;
+}
+
+void Autopilot::CarryOn() {
+    eng::ui::RectTransform* rect = nullptr;
+    const char* name = nullptr;
+    for (const char* each : kCarryOnButtons) {
+        if ((rect = Tappable(engine(), each))) {
+            name = each;
+            break;
+        }
+    }
+    if (!rect) {
+        button_.clear();
+        buttonShown_ = 0.0f;
+        return;
+    }
+    if (button_ != name) {
+        button_ = name;
+        buttonShown_ = 0.0f;
+    }
+    buttonShown_ += engine().time().UnscaledDeltaTime();
+    if (buttonShown_ < buttonDelay) return;
+    buttonShown_ = 0.0f;
+    engine().input().SetJoystick({0.0f, 0.0f});
+    Tap(rect->ScreenCenter());
+}
+
+void Autopilot::Tap(glm::vec2 position) {
+    finger_ = position;
+    engine().input().InjectTouch(0, eng::TouchPhase::Began, finger_);
+    fingerDown_ = true;
+    ++taps_;
+}
+
+void Autopilot::Steer() {
+    eng::Input& input = engine().input();
+    eng::GameObject* player = GameManager::Player ? GameManager::Player.get() : nullptr;
+    auto* pm = player ? player->GetComponent<PlayerMovement>() : nullptr;
+    if (!pm || !player->ActiveInHierarchy()) return;
     // In the air, on a slide or knocked over (steering off) the joystick does nothing useful.
-    auto* steering = GetComponent<PlayerJoystickController>();
+    auto* steering = player->GetComponent<PlayerJoystickController>();
     if (pm->jump || pm->sliding || pm->backSlide || pm->_endrail || pm->_trampo || pm->_surfing ||
         pm->moveElevator || !steering || !steering->enabled() || !pm->platScr) {
         input.SetJoystick({0.0f, 0.0f});
         return;
     }
-    const glm::vec3 here = transform().Position();
+    const glm::vec3 here = player->transform().Position();
     eng::Transform* goal = nullptr;
-    if (transform().LocalScale().x < targetSize && pm->platScr->torus) {
+    if (player->transform().LocalScale().x < targetSize && pm->platScr->torus) {
         float nearest = std::numeric_limits<float>::max();
         for (eng::Transform* ring : pm->platScr->torus->Children()) {
             if (!ring->gameObject().CompareTag("CirclePlayer") || ring->LocalScale().x < 0.5f) continue;
@@ -58,6 +132,25 @@ void Autopilot::Update() {
     glm::vec2 d(goal->Position().x - here.x, goal->Position().z - here.z);
     const float length = glm::length(d);
     input.SetJoystick(length > 1e-3f ? d / length : glm::vec2(0.0f, 1.0f));
+}
+
+eng::Json Autopilot::Describe() const {
+    return {{"targetSize", targetSize},
+            {"startsTheLevel", startsTheLevel},
+            {"carriesOn", carriesOn},
+            {"waiting", button_.empty() ? eng::Json(nullptr) : eng::Json(button_)},
+            {"taps", taps_}};
+}
+
+Autopilot* AttachAutopilot(eng::Engine& engine, bool startsTheLevel) {
+    const int scene = engine.ActiveSceneIndex();
+    if (scene != kGameScene && scene != kPlaygroundScene) return nullptr;
+    if (engine.FindObjectOfType<Autopilot>(true)) return nullptr;
+    if (!engine.FindWithTag("Player")) return nullptr;  // not a scene with a race
+    auto& pilot = engine.CreateObject("Autopilot").AddComponent<Autopilot>();
+    pilot.startsTheLevel = startsTheLevel;
+    pilot.carriesOn = true;
+    return &pilot;
 }
 
 }  // namespace content

@@ -9,6 +9,7 @@
 
 #include "content/course_loader.h"
 #include "engine/core/log.h"
+#include "engine/core/process_state.h"
 #include "engine/platform/prefs.h"
 
 namespace content {
@@ -19,6 +20,7 @@ struct Storage {
     std::map<std::string, eng::Prefab> courses;  // node-based: addresses stay put
     std::map<std::string, bool> failed;          // each bad file reported once
     CourseListSet lists;
+    std::optional<CourseListSet> pinned;  // the chosen course's list, as both lists
 };
 
 Storage& Store() {
@@ -88,7 +90,7 @@ void Load(Storage& s) {
 const CourseListSet& CourseLists() {
     Storage& s = Store();
     if (!s.loaded) Load(s);
-    return s.lists;
+    return s.pinned ? *s.pinned : s.lists;
 }
 
 const eng::Prefab* FindCourse(const std::string& name) {
@@ -99,17 +101,31 @@ const eng::Prefab* FindCourse(const std::string& name) {
 }
 
 bool ChooseCourse(const std::string& name) {
-    const CourseListSet& lists = CourseLists();
-    for (const auto& [names, plat] : {std::pair{&lists.names2, 0}, std::pair{&lists.names3, 1}}) {
-        const auto it = std::find(names->begin(), names->end(), name);
-        if (it == names->end()) continue;
-        eng::Prefs::SetInt("patternlevel", static_cast<int>(it - names->begin()));
-        eng::Prefs::SetInt("Plat", plat);
+    CourseLists();
+    Storage& s = Store();
+    const CourseListSet& lists = s.lists;
+    const struct {
+        const std::vector<std::string>* names;
+        const std::vector<const eng::Prefab*>* courses;
+        int plat;
+    } choices[] = {{&lists.names2, &lists.levels2, 0}, {&lists.names3, &lists.levels3, 1}};
+    for (const auto& c : choices) {
+        const auto it = std::find(c.names->begin(), c.names->end(), name);
+        if (it == c.names->end()) continue;
+        eng::Prefs::SetInt("patternlevel", static_cast<int>(it - c.names->begin()));
+        eng::Prefs::SetInt("Plat", c.plat);
+        // The level pattern takes its list from "Plat" as the remote configuration says it,
+        // which would play the other list's course at this index: both lists are this one.
+        s.pinned = CourseListSet{*c.courses, *c.courses, *c.names, *c.names};
+        eng::ProcessState::Register("CourseLists", [] { Store().pinned.reset(); }, [] {
+            const auto& pinned = Store().pinned;
+            return eng::Json{{"pinned", pinned ? eng::Json(pinned->names2) : eng::Json(nullptr)}};
+        });
         return true;
     }
     return false;
 }
 
-void ResetCourseLists() { Store() = Storage{}; }
+void ResetCourseLists() { Store() = Storage{}; }  // the pin goes too
 
 }  // namespace content

@@ -15,7 +15,10 @@
 #include "content/finish_prefab.h"
 #include "content/object_build.h"
 #include "game/track/PlatScript.h"
+#include "engine/anim/spline.h"
 #include "game/track/SlidingManager.h"
+#include "game/track/SlidingScript.h"
+#include "game/track/Toboggan.h"
 
 namespace content {
 
@@ -320,6 +323,32 @@ void CheckStretches(const Reader& r, const CourseDesc& c) {
     }
 }
 
+// A pickup must float where racers run: over a floor, 0.5 to 3 above its top.
+void CheckPickups(const Reader& r, const CourseDesc& c) {
+    auto over = [&](glm::vec3 at) {
+        auto within = [&](glm::vec3 top, float minX, float maxX, float minZ, float maxZ) {
+            return at.x >= minX + 0.5f && at.x <= maxX - 0.5f && at.z >= minZ + 0.5f &&
+                   at.z <= maxZ - 0.5f && at.y >= top.y + 0.5f && at.y <= top.y + 3.0f;
+        };
+        for (const CoursePlatform& p : c.platforms) {
+            if (within(p.at, p.at.x - p.size.x / 2.0f, p.at.x + p.size.x / 2.0f, p.at.z - p.size.z / 2.0f,
+                       p.at.z + p.size.z / 2.0f)) {
+                return true;
+            }
+        }
+        const CourseFinish& f = c.finish;
+        return within(f.at, f.at.x - f.floor.x / 2.0f, f.at.x + f.floor.x / 2.0f, f.at.z, f.at.z + f.floor.z);
+    };
+    for (const char* list : {"gems", "keys"}) {
+        const auto& items = std::string(list) == "gems" ? c.gems : c.keys;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!over(items[i])) {
+                r.Fail(Indexed(list, i) + ".at", "not over a floor (0.5 to 3 above a platform or the finish floor)");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::filesystem::path CoursesDir() {
@@ -340,7 +369,7 @@ std::vector<glm::vec3> CourseDesc::LandingPoints(std::size_t i) const {
 
 CourseDesc ParseCourse(const Json& j, const std::string& file) {
     const Reader r(file);
-    r.Fields(j, "", {"name", "platforms", "gates", "doors", "rainbow", "finish", "dead"});
+    r.Fields(j, "", {"name", "platforms", "gates", "doors", "rainbow", "finish", "gems", "keys", "dead"});
     CourseDesc c;
     c.name = std::filesystem::path(file).stem().string();
     if (j.contains("name")) {
@@ -379,6 +408,16 @@ CourseDesc ParseCourse(const Json& j, const std::string& file) {
         c.doors.push_back(d);
     }
     c.rainbow = r.OptVec3(j, "", "rainbow");
+    for (const char* list : {"gems", "keys"}) {
+        const Json& items = r.Array(j, "", list, false);
+        auto& out = std::string(list) == "gems" ? c.gems : c.keys;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string w = Indexed(list, i);
+            r.Fields(items[i], w, {"at"});
+            if (!items[i].contains("at")) r.Fail(w + ".at", "missing");
+            out.push_back(r.Vec3(items[i].at("at"), w + ".at"));
+        }
+    }
     if (!j.contains("finish")) r.Fail("finish", "missing");
     {
         const Json& f = j.at("finish");
@@ -398,6 +437,7 @@ CourseDesc ParseCourse(const Json& j, const std::string& file) {
                            r.Size(j.at("dead"), "dead", "size", glm::vec3(1.0f))};
     }
     CheckStretches(r, c);
+    CheckPickups(r, c);
     return c;
 }
 
@@ -438,6 +478,150 @@ SlideManagerLayout ExitLayout(const CourseDesc& c, std::size_t i) {
         layout.slides.push_back(l);
     }
     return layout;
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Death volumes: one close under each floor, reaching far past its sides, and across each gap
+// between floors; lowered under the lanes that racers ride over the gap (slides, toboggans,
+// elevators), so they catch a fall within seconds and never a rider.
+
+struct Lane {
+    float minX, maxX, top;
+};
+
+constexpr float kLaneHalfWidth = 2.2f;  // a rider at full size, either side of its rail
+constexpr float kDeathDepth = 6.0f;
+constexpr float kFloorThickness = 1.0f;
+// How far from the lower floor's edge the gap's volume may rise above that floor.
+constexpr float kLowEdgeBand = 1.2f;
+
+void DeathBox(eng::GameObject& root, const std::string& name, float minX, float maxX, float minZ,
+              float maxZ, float top) {
+    if (maxX - minX <= 0.01f || maxZ - minZ <= 0.01f) return;
+    auto& o = Child(root, name, {(minX + maxX) / 2.0f, top, (minZ + maxZ) / 2.0f});
+    BuildDeathVolume(o, {maxX - minX, kDeathDepth, maxZ - minZ});
+}
+
+// Beside a floor, close under its top; under the floor itself deeper, as racers set down from
+// a slide's rail pass through the floor's edge on their way to the landing point.
+void DeathUnderFloor(eng::GameObject& root, const std::string& name, float minX, float maxX, float minZ,
+                     float maxZ, float top) {
+    DeathBox(root, "DeathLeftOf" + name, minX - kDeathSideReach, minX, minZ, maxZ, top - kDeathBelowEdge);
+    DeathBox(root, "DeathRightOf" + name, maxX, maxX + kDeathSideReach, minZ, maxZ, top - kDeathBelowEdge);
+    DeathBox(root, "DeathUnder" + name, minX, maxX, minZ, maxZ, top - kFloorThickness - kDeathBelowRide);
+}
+
+// The lowest point of a spline, in the root's frame.
+float LowestOf(const eng::Transform& root, const eng::Spline& spline) {
+    float lowest = 1e9f;
+    for (int k = 0; k <= 40; ++k) {
+        const glm::vec3 p = root.InverseTransformPoint(spline.Evaluate(k / 40.0).position);
+        lowest = std::min(lowest, p.y);
+    }
+    return lowest;
+}
+
+std::vector<Lane> RideLanes(eng::GameObject& root, eng::GameObject& platform, const CoursePlatform& p) {
+    std::vector<Lane> lanes;
+    const eng::Transform& frame = root.transform();
+    for (auto* slide : platform.GetComponentsInChildren<SlidingScript>(true)) {
+        const float x = frame.InverseTransformPoint(slide->transform().Position()).x;
+        float lowest = p.at.y;
+        for (auto* spline : slide->gameObject().GetComponentsInChildren<eng::Spline>(true)) {
+            lowest = std::min(lowest, LowestOf(frame, *spline));
+        }
+        lanes.push_back({x - kLaneHalfWidth, x + kLaneHalfWidth, lowest - kDeathBelowRide});
+    }
+    if (p.exit.elevatorX) {
+        const float x = p.at.x + *p.exit.elevatorX;
+        lanes.push_back({x - 3.0f, x + 3.0f, p.at.y - kDeathBelowRide});
+    }
+    return lanes;
+}
+
+void BuildDeathVolumes(eng::GameObject& root, const CourseDesc& c, const std::vector<PlatScript*>& plats) {
+    // Toboggans ride from their platform's leaving edge.
+    std::vector<std::pair<float, Lane>> toboLanes;  // leaving z, lane
+    for (auto* t : root.GetComponentsInChildren<Toboggan>(true)) {
+        const auto* spline = t->GetComponent<eng::Spline>();
+        if (!spline) continue;
+        const glm::vec3 at = root.transform().InverseTransformPoint(t->transform().Position());
+        toboLanes.push_back({at.z, {at.x - kLaneHalfWidth, at.x + kLaneHalfWidth,
+                                    LowestOf(root.transform(), *spline) - kDeathBelowRide}});
+    }
+
+    for (std::size_t i = 0; i < (std::getenv("NODEATH") ? 0 : c.platforms.size()); ++i) {
+        const CoursePlatform& p = c.platforms[i];
+        const std::string n = std::to_string(i);
+        const float minX = p.at.x - p.size.x / 2.0f, maxX = p.at.x + p.size.x / 2.0f;
+        const float arrival = p.at.z - p.size.z / 2.0f;
+        const float leaving = LeavingZ(p);
+        DeathUnderFloor(root, "Platform" + n, minX, maxX, arrival, leaving, p.at.y);
+        if (i == 0) {  // behind the start line
+            DeathBox(root, "DeathBehindStart", minX - kDeathSideReach, maxX + kDeathSideReach, arrival - 6.0f,
+                     arrival, p.at.y - kDeathBelowEdge);
+        }
+
+        // The gap after it, in strips across: the lanes at their own depth, the rest close
+        // under the floors either side.
+        const Floor next = NextFloor(c, i);
+        std::vector<Lane> lanes;
+        if (i < plats.size() && plats[i]) lanes = RideLanes(root, plats[i]->gameObject(), p);
+        for (const auto& [z, lane] : toboLanes) {
+            if (std::abs(z - leaving) < 0.5f) lanes.push_back(lane);
+        }
+        const float gapMinX = std::min(minX, next.minX) - kDeathSideReach;
+        const float gapMaxX = std::max(maxX, next.maxX) + kDeathSideReach;
+        std::vector<float> cuts{gapMinX, gapMaxX};
+        for (const Lane& l : lanes) {
+            cuts.push_back(std::clamp(l.minX, gapMinX, gapMaxX));
+            cuts.push_back(std::clamp(l.maxX, gapMinX, gapMaxX));
+        }
+        std::sort(cuts.begin(), cuts.end());
+        const float lowY = std::min(p.at.y, next.y), highY = std::max(p.at.y, next.y);
+        const bool nextHigher = next.y > p.at.y;
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            const float a = cuts[k], b = cuts[k + 1];
+            const float mid = (a + b) / 2.0f;
+            float laneTop = 1e9f;
+            for (const Lane& l : lanes) {
+                if (mid > l.minX && mid < l.maxX) laneTop = std::min(laneTop, l.top);
+            }
+            const std::string strip = "DeathGap" + n + "_" + std::to_string(k);
+            if (laneTop < 1e8f) {
+                DeathBox(root, strip, a, b, leaving, next.arrivalZ, std::min(laneTop, lowY - kDeathBelowEdge));
+                continue;
+            }
+            // Off the lanes: close under the lower floor next to it, close under the higher one
+            // beyond, so a step off either edge is caught at once.
+            const float band = highY - lowY > kDeathBelowEdge ? kLowEdgeBand : 0.0f;
+            const float lowFrom = nextHigher ? leaving : next.arrivalZ - band;
+            const float lowTo = nextHigher ? leaving + band : next.arrivalZ;
+            DeathBox(root, strip + "low", a, b, lowFrom, lowTo, lowY - kDeathBelowEdge);
+            DeathBox(root, strip, a, b, nextHigher ? lowTo : leaving, nextHigher ? next.arrivalZ : lowFrom,
+                     highY - kDeathBelowEdge);
+        }
+    }
+
+    const CourseFinish& f = c.finish;
+    DeathUnderFloor(root, "Finish", f.at.x - f.floor.x / 2.0f, f.at.x + f.floor.x / 2.0f, f.at.z,
+                    f.at.z + f.floor.z, f.at.y);
+
+    // And one under everything, for whatever flies further.
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    auto cover = [&](glm::vec3 centreTop, glm::vec3 size, float front) {
+        lo = glm::min(lo, centreTop + glm::vec3(-size.x / 2.0f, 0.0f, front - size.z / 2.0f));
+        hi = glm::max(hi, centreTop + glm::vec3(size.x / 2.0f, 0.0f, front + size.z / 2.0f));
+    };
+    for (const CoursePlatform& p : c.platforms) cover(p.at, p.size, 0.0f);
+    cover(f.at, f.floor, f.floor.z / 2.0f);
+    const auto [deadAt, deadSize] = c.dead.value_or(std::pair{
+        glm::vec3((lo.x + hi.x) / 2.0f, lo.y - 17.0f, (lo.z + hi.z) / 2.0f),
+        glm::vec3(hi.x - lo.x + 60.0f, 10.0f, hi.z - lo.z + 60.0f)});
+    auto& dead = Child(root, "DeathVolume", deadAt);
+    dead.SetTag("Dead");
+    Box(dead, {0.0f, 0.0f, 0.0f}, deadSize, true);
 }
 
 }  // namespace
@@ -490,20 +674,14 @@ void BuildCourse(eng::GameObject& root, const CourseDesc& c) {
     }
     BuildFinish(root, c.finish);
 
-    // The death volume: under everything, close enough to be met within the void check.
-    glm::vec3 lo(1e9f), hi(-1e9f);
-    auto cover = [&](glm::vec3 centreTop, glm::vec3 size, float front) {
-        lo = glm::min(lo, centreTop + glm::vec3(-size.x / 2.0f, 0.0f, front - size.z / 2.0f));
-        hi = glm::max(hi, centreTop + glm::vec3(size.x / 2.0f, 0.0f, front + size.z / 2.0f));
-    };
-    for (const CoursePlatform& p : c.platforms) cover(p.at, p.size, 0.0f);
-    cover(c.finish.at, c.finish.floor, c.finish.floor.z / 2.0f);
-    const auto [deadAt, deadSize] = c.dead.value_or(std::pair{
-        glm::vec3((lo.x + hi.x) / 2.0f, lo.y - 17.0f, (lo.z + hi.z) / 2.0f),
-        glm::vec3(hi.x - lo.x + 60.0f, 10.0f, hi.z - lo.z + 60.0f)});
-    auto& dead = Child(root, "DeathVolume", deadAt);
-    dead.SetTag("Dead");
-    Box(dead, {0.0f, 0.0f, 0.0f}, deadSize, true);
+    for (std::size_t i = 0; i < c.gems.size(); ++i) {
+        BuildTrackGem(Child(root, "TrackGem" + std::to_string(i), c.gems[i]));
+    }
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+        BuildCourseKey(Child(root, "CourseKey" + std::to_string(i), c.keys[i]));
+    }
+
+    BuildDeathVolumes(root, c, plats);
 }
 
 eng::Prefab CoursePrefab(CourseDesc course) {

@@ -78,11 +78,22 @@ struct CourseDesc {
     std::vector<CourseDoor> doors;
     std::optional<glm::vec3> rainbow;
     CourseFinish finish;
+    std::vector<glm::vec3> gems;  // track gems, each floating over a floor
+    std::vector<glm::vec3> keys;  // keys on the course, each floating over a floor
     std::optional<std::pair<glm::vec3, glm::vec3>> dead;  // centre, size; empty: under everything
 
     // Where racers arriving over the exit of platform `i` land (world): one point per slide.
     std::vector<glm::vec3> LandingPoints(std::size_t i) const;
 };
+
+// How close under a floor's edge its death volume starts, and how far past its sides it
+// reaches: a racer who steps off sinks slowly while still steering, and must meet it within a
+// few seconds.
+inline constexpr float kDeathBelowEdge = 0.5f;
+inline constexpr float kDeathSideReach = 26.0f;
+// How far under the lowest point of a slide's rail (or a toboggan's track) the volume stays: a
+// racer at full size hangs 2.8 below the rail.
+inline constexpr float kDeathBelowRide = 3.5f;
 
 // Reads a course from its JSON value; `file` names it in the message. Throws CourseError.
 CourseDesc ParseCourse(const nlohmann::ordered_json& json, const std::string& file);

@@ -1,7 +1,378 @@
+// The end of a race on screen: the win panel with its roulette, the lose panel with the revive
+// offer, the treasure room's entry, the in-race home bar with the progress bar, the count-up
+// text, the floating numbers and the praise popup. Panels start hidden.
+#include <string>
+
 #include "content/game_ui.h"
+#include "content/ui_builder.h"
+#include "engine/core/engine.h"
+#include "engine/core/event.h"
+#include "engine/core/prefab.h"
+#include "engine/render/text_mesh.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "game/battle/Battle.h"
+#include "game/battle/LeaderBoard.h"
+#include "game/economy/Collectables.h"
+#include "game/flow/FadeScene.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelPattern.h"
+#include "game/outcome/BonusManager.h"
+#include "game/outcome/BonusWords.h"
+#include "game/outcome/NumberCounter.h"
+#include "game/outcome/ProgressBar.h"
+#include "game/outcome/Roulette.h"
+#include "game/outcome/Score.h"
+#include "game/outcome/WinAnim.h"
+#include "game/outcome/WinOrDead.h"
+#include "game/racers/PlayerMovement.h"
 
 namespace content {
+namespace {
 
-void BuildOutcomeUi(GameSceneUi&) {}
+constexpr glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+constexpr glm::vec4 kWhite{1, 1, 1, 1};
+constexpr glm::vec4 kInk = Rgb(20, 48, 92);
+constexpr glm::vec4 kGemBlue = Rgb(70, 220, 255);
+constexpr glm::vec4 kGold = Rgb(255, 205, 40);
+constexpr glm::vec4 kGreen = Rgb(78, 188, 73);
+constexpr glm::vec4 kGreenTop = Rgb(144, 229, 94);
+constexpr glm::vec4 kBlue = Rgb(56, 141, 205);
+constexpr glm::vec4 kBlueTop = Rgb(57, 208, 251);
+constexpr glm::vec4 kOrange = Rgb(233, 128, 69);
+constexpr glm::vec4 kOrangeTop = Rgb(233, 174, 85);
+constexpr glm::vec4 kRed = Rgb(235, 70, 90);
+
+Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) { return {anchor, anchor, position, size}; }
+
+eng::ui::Image& Rounded(eng::GameObject& parent, const std::string& name, const Anchor& a, glm::vec4 color) {
+    auto& img = MakeImage(parent, name, a, color);
+    img.sprite = "RoundedRect";
+    img.type = eng::ui::ImageType::Sliced;
+    img.raycastTarget = false;
+    return img;
+}
+
+eng::ui::Image& Icon(eng::GameObject& parent, const std::string& name, const Anchor& a, const std::string& sprite,
+                     glm::vec4 color = kWhite) {
+    auto& img = MakeImage(parent, name, a, color);
+    img.sprite = sprite;
+    img.raycastTarget = false;
+    return img;
+}
+
+// A text that shrinks with its box, so it follows the pop-in scale of its panel part.
+eng::ui::Text& Label(eng::GameObject& parent, const std::string& name, const Anchor& a, const std::string& text,
+                     float size, glm::vec4 color = kWhite) {
+    auto& t = MakeText(parent, name, a, text, size);
+    t.color = color;
+    t.outlineColor = kInk;
+    t.outlineWidth = 0.25f;
+    t.wordWrapping = false;
+    t.enableAutoSizing = true;
+    t.fontSizeMin = 1.0f;
+    t.fontSizeMax = size;
+    return t;
+}
+
+// A text over its drop shadow; the element is the face, its first child the shadow.
+eng::ui::Text& ShadowedLabel(eng::GameObject& parent, const std::string& name, const Anchor& a,
+                             const std::string& text, float size) {
+    auto& face = Label(parent, name, a, text, size);
+    auto& shadow = Label(face.gameObject(), "Shadow", {{0, 0}, {1, 1}, {0, -5}, {0, 0}}, text, size, kInk);
+    shadow.outlineWidth = 0.0f;
+    return face;
+}
+
+// A big rounded button: a darker rim, a lighter upper half and a clear label.
+eng::ui::Button& BigButton(eng::GameObject& parent, const std::string& name, const Anchor& a,
+                           const std::string& label, glm::vec4 bottom, glm::vec4 top, float fontSize = 56.0f) {
+    auto& o = MakePanel(parent, name, a);
+    auto& face = o.AddComponent<eng::ui::Image>();
+    face.sprite = "RoundedRect";
+    face.type = eng::ui::ImageType::Sliced;
+    face.color = bottom * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+    auto& button = o.AddComponent<eng::ui::Button>();
+    Rounded(o, "Face", {{0, 0}, {1, 1}, {0, 4}, {-10, -14}}, bottom);
+    Rounded(o, "Shine", {{0, 0.5f}, {1, 1}, {0, 0}, {-10, -14}}, top);
+    // Inset by anchors, so the label shrinks to nothing with its button.
+    Label(o, "Label", {{0.04f, 0.1f}, {0.96f, 0.9f}, {0, 0}, {0, 0}}, label, fontSize);
+    return button;
+}
+
+// The mark of an offer paid by watching a video: a play sign on a red plate.
+void VideoMark(eng::GameObject& parent, const Anchor& a) {
+    auto& plate = Rounded(parent, "VideoMark", a, kRed);
+    Icon(plate.gameObject(), "Play", {{0.2f, 0.15f}, {0.85f, 0.85f}, {0, 0}, {0, 0}}, "Arrow");
+}
+
+// The dim behind a panel: its own alpha is animated, its group keeps the scene visible through it.
+eng::ui::Image& Dim(eng::GameObject& panel, float opacity) {
+    auto& group = MakePanel(panel, "DimGroup", Stretch());
+    group.AddComponent<eng::ui::CanvasGroup>().alpha = opacity;
+    auto& dim = MakeImage(group, "Dim", Stretch(), Rgb(10, 16, 40));
+    dim.raycastTarget = true;  // the race behind cannot be touched through the panel
+    return dim;
+}
+
+// The world's floating "+3": a text mesh at the root.
+const eng::Prefab& FloatingTextPrefab() {
+    static const eng::Prefab prefab{"FloatingText", [](eng::GameObject& root) {
+        auto& text = root.AddComponent<eng::TextMesh>();
+        text.fontSize = 22.0f;
+        text.rectSize = {8.0f, 3.0f};
+        text.outlineColor = {kInk.r, kInk.g, kInk.b, 1.0f};
+        text.outlineWidth = 0.3f;
+        text.wordWrapping = false;
+    }};
+    return prefab;
+}
+
+template <class T>
+T* FindOrMake(eng::Engine& engine, const std::string& name) {
+    eng::GameObject* go = engine.FindIncludingInactive(name);
+    if (!go) go = &engine.CreateObject(name);
+    if (auto* c = go->GetComponent<T>()) return c;
+    return &go->AddComponent<T>();
+}
+
+void ClickTo(eng::ui::Button& button, std::function<void()> fn) { button.onClick.AddListener(button, std::move(fn)); }
+
+// The podium's result: place, gems, the count-up, the roulette and the ways on.
+void BuildWinPanel(GameSceneUi& ui, WinOrDead& wod, NumberCounter& counter) {
+    auto& panel = MakePanel(ui.endCanvas, "WinPanel", Stretch());
+    auto& anim = panel.AddComponent<WinAnim>();
+    anim.win = true;
+    anim.dimed = &Dim(panel, 0.75f);
+
+    // Place: "#1" under a crown, with "PLACE" above it.
+    auto& earned = MakePanel(panel, "Earned", At({0.5f, 1}, {0, -330}, {560, 380}));
+    Icon(earned, "Crown", At({0.5f, 1}, {0, -60}, {150, 110}), "Crown", kGold);
+    Label(earned, "PlaceTitle", At({0.5f, 1}, {0, -150}, {500, 70}), "PLACE", 60, kGold);
+    auto& placeShadow = Label(earned, "PlaceText2", At({0.5f, 0}, {6, 100}, {420, 190}), "1", 190, kInk);
+    placeShadow.outlineWidth = 0.0f;
+    auto& place = Label(earned, "PlaceText", At({0.5f, 0}, {0, 108}, {420, 190}), "1", 190);
+    Label(place.gameObject(), "Hash", At({0, 0.5f}, {60, 0}, {100, 120}), "#", 110);
+    wod.youWinText = &place;
+    wod.youWinText2 = &placeShadow;
+
+    // Gems: designed five times over, as it pops in at a fifth of its size.
+    auto& gem = MakePanel(panel, "Gem", At({0.5f, 1}, {0, -600}, {2600, 520}));
+    Rounded(gem, "Plate", Stretch(), Rgb(20, 30, 70, 0.65f));
+    Icon(gem, "GemIcon", At({0, 0.5f}, {330, 0}, {400, 400}), "Gem", kGemBlue);
+    auto& gems = Label(gem, "GemsText", {{0, 0}, {1, 1}, {180, 0}, {-700, -80}}, "0", 420);
+    wod.txtMuch = &gems;
+
+    auto& count = Label(panel, "CountText", At({0.5f, 1}, {0, -700}, {500, 80}), "", 64, kGold);
+    counter.text = &count;
+
+    // The roulette, designed at its pop-in scale's inverse: zones x2 .. x5, the needle sweeping.
+    auto& wheel = MakePanel(panel, "Roulette", At({0.5f, 0.5f}, {0, -90}, {1240, 720}));
+    Rounded(wheel, "Back", {{0, 0}, {1, 1}, {0, 60}, {0, -120}}, Rgb(30, 40, 90, 0.9f));
+    struct Zone {
+        float from, to;
+        int m;
+        glm::vec4 color;
+    };
+    const Zone zones[] = {{-522, -441, 2, kBlue},  {-441, -303, 3, kGreen}, {-303, -128, 4, kOrange},
+                          {-128, 128, 5, kRed},    {128, 303, 4, kOrange},  {303, 441, 3, kGreen},
+                          {441, 522, 2, kBlue}};
+    auto& dial = MakePanel(wheel, "Dial", At({0.5f, 1}, {0, -150}, {1044, 140}));
+    for (const Zone& z : zones) {
+        const float w = z.to - z.from;
+        auto& seg = MakeImage(dial, "Zone" + std::to_string(z.m), At({0.5f, 0.5f}, {(z.from + z.to) / 2, 0}, {w - 6, 140}),
+                              z.color);
+        seg.raycastTarget = false;
+        Label(seg.gameObject(), "Text", Stretch(), "x" + std::to_string(z.m), 64);
+    }
+    auto& needle = MakePanel(dial, "Needle", At({0.5f, 0.5f}, {0, 0}, {24, 210}));
+    Rounded(needle, "Bar", Stretch(), kWhite);
+    Icon(needle, "Tip", At({0.5f, 1}, {0, 20}, {60, 50}), "Triangle", kWhite)
+        .gameObject().transform().SetLocalEulerAngles({0, 0, 180});
+    auto& rouletteButton = BigButton(wheel, "BtnRoulette", At({0.5f, 0}, {0, 250}, {900, 220}), "", kGreen, kGreenTop);
+    auto& getText = ShadowedLabel(rouletteButton.gameObject(), "Get", {{0, 0.5f}, {1, 1}, {-40, -10}, {-220, -20}},
+                                  "GET X2", 96);
+    auto& priceRow = MakePanel(rouletteButton.gameObject(), "PriceRow", {{0, 0}, {1, 0.5f}, {-40, 16}, {-220, -10}});
+    auto& price = ShadowedLabel(priceRow, "Price", {{0, 0}, {1, 1}, {40, 0}, {-80, 0}}, "0", 84);
+    Icon(priceRow, "GemIcon", At({0.5f, 0.5f}, {-200, 0}, {80, 80}), "Gem", kGemBlue);
+    VideoMark(rouletteButton.gameObject(), At({1, 0.5f}, {-110, 0}, {150, 120}));
+    auto& roulette = wheel.AddComponent<Roulette>();
+    roulette.slider = needle.GetComponent<eng::ui::RectTransform>();
+    roulette.gems = &gems;
+    roulette.price = &price;
+    roulette.get = &getText;
+    eng::Ref<Roulette> rouletteRef(&roulette);
+    eng::Ref<eng::GameObject> rouletteBtnRef(&rouletteButton.gameObject());
+    ClickTo(rouletteButton, [rouletteRef, rouletteBtnRef] {
+        if (rouletteRef && rouletteBtnRef) rouletteRef->Choosed(*rouletteBtnRef);
+    });
+
+    auto payOut = [] {
+        if (GameManager::CollectablesScr) GameManager::CollectablesScr->NoThanksEndGame();
+    };
+    auto& noThanks = BigButton(panel, "BtnNoThanks", At({0.5f, 0}, {0, 330}, {420, 100}), "No thanks",
+                               Rgb(90, 100, 130), Rgb(130, 140, 170), 44);
+    ClickTo(noThanks, payOut);
+    auto& next = BigButton(panel, "BtnContinue", At({0.5f, 0}, {0, 180}, {560, 140}), "CONTINUE", kBlue, kBlueTop);
+    ClickTo(next, payOut);
+
+    // The leaderboard's intro: a star over a dim of its own.
+    auto& leaderDim = MakeImage(panel, "LeaderDim", Stretch(), Rgb(10, 16, 40, 0.6f));
+    leaderDim.raycastTarget = false;
+    leaderDim.gameObject().SetActive(false);
+    auto& star = Icon(panel, "Star", At({0.5f, 0.5f}, {0, 0}, {360, 360}), "Star", kGold);
+    star.gameObject().SetActive(false);
+    wod.star = &star.gameObject();
+    wod.dimed = &leaderDim.gameObject();
+
+    anim.earned = &earned;
+    anim.gem = &gem;
+    anim.roulette = &wheel;
+    anim.nothanks = &noThanks.gameObject();
+    anim.continueBtn = &next.gameObject();
+    eng::Ref<WinOrDead> wodRef(&wod);
+    anim.onPopped.AddListener(anim, [wodRef] {
+        if (!wodRef) return;
+        wodRef->ValueIncrement();
+        wodRef->PassiveMe(1.0f);
+    });
+    wod.win = &panel;
+    panel.SetActive(false);
+}
+
+// The loss: finished last (or fell), revive for a video, or give up.
+void BuildLosePanel(GameSceneUi& ui, WinOrDead& wod) {
+    auto& panel = MakePanel(ui.endCanvas, "LosePanel", Stretch());
+    auto& anim = panel.AddComponent<WinAnim>();
+    anim.win = false;
+    anim.dimed = &Dim(panel, 0.6f);
+
+    auto& earned = MakePanel(panel, "Earned", At({0.5f, 1}, {0, -420}, {760, 300}));
+    auto& last = MakePanel(earned, "FinishedLast", Stretch());
+    Label(last, "Title", At({0.5f, 0}, {0, 80}, {740, 130}), "YOU FINISHED LAST!", 84);
+    auto& fell = MakePanel(earned, "Fell", Stretch());
+    Label(fell, "Title", At({0.5f, 0}, {0, 80}, {740, 130}), "YOU FELL!", 96);
+    fell.SetActive(false);
+    wod.fourUI = &last;
+    wod.waterFallUi = &fell;
+
+    auto& gem = MakePanel(panel, "Heart", At({0.5f, 0.5f}, {0, 120}, {300, 300}));
+    Icon(gem, "HeartIcon", Stretch(), "Heart", kRed);
+    auto& plus = Label(panel, "PlusLife", At({0.5f, 0.5f}, {0, -90}, {500, 100}), "+1 LIFE", 80, kGold);
+
+    auto& revive = BigButton(panel, "BtnRevive", At({0.5f, 0}, {0, 420}, {620, 170}), "REVIVE", kGreen, kGreenTop, 72);
+    VideoMark(revive.gameObject(), At({1, 0.5f}, {-80, 0}, {100, 80}));
+    ClickTo(revive, [] {
+        if (!GameManager::Player) return;
+        if (auto* pm = GameManager::Player->GetComponent<PlayerMovement>()) pm->ReviveReward();
+    });
+    auto& giveUp = BigButton(panel, "BtnGiveUp", At({0.5f, 0}, {0, 250}, {420, 100}), "No thanks", Rgb(90, 100, 130),
+                             Rgb(130, 140, 170), 44);
+    eng::Ref<WinOrDead> wodRef(&wod);
+    ClickTo(giveUp, [wodRef] {
+        if (wodRef) wodRef->YouReallyLose();
+    });
+
+    anim.earned = &earned;
+    anim.gem = &gem;
+    anim.plusMuch = &plus.gameObject();
+    anim.continueBtn = &revive.gameObject();
+    anim.nothanks = &giveUp.gameObject();
+    wod.dead = &panel;
+    panel.SetActive(false);
+}
+
+// The treasure room's entry while the player holds three keys: the claim pays the race's gems
+// the usual way, and the payout's reload follows.
+void BuildTreasure(GameSceneUi& ui, WinOrDead& wod) {
+    auto& panel = MakePanel(ui.endCanvas, "Treasure", Stretch());
+    Dim(panel, 0.75f).SetAlpha(1.0f);
+    auto& card = Rounded(panel, "Card", At({0.5f, 0.5f}, {0, 60}, {700, 760}), Rgb(40, 52, 120, 0.95f));
+    Label(card.gameObject(), "Title", At({0.5f, 1}, {0, -90}, {640, 110}), "TREASURE ROOM", 72, kGold);
+    for (int i = 0; i < 3; ++i) {
+        Icon(card.gameObject(), "Key" + std::to_string(i), At({0.5f, 0.5f}, {(i - 1) * 150.0f, 90}, {120, 120}), "Key",
+             kGold);
+    }
+    Label(card.gameObject(), "Text", At({0.5f, 0.5f}, {0, -60}, {620, 80}), "You found 3 keys!", 50);
+    auto& claim = BigButton(card.gameObject(), "BtnTreasureClaim", At({0.5f, 0}, {0, 130}, {520, 150}), "CLAIM",
+                            kOrange, kOrangeTop, 68);
+    eng::Ref<eng::ui::Button> claimRef(&claim);
+    ClickTo(claim, [claimRef] {
+        if (claimRef) claimRef->interactable = false;  // one payout
+        if (GameManager::CollectablesScr) GameManager::CollectablesScr->NoThanksEndGame();
+    });
+    wod.treasure = &panel;
+    panel.SetActive(false);
+}
+
+// The race's top bar: home, and the progress from this level to the next.
+void BuildHomeBar(GameSceneUi& ui, WinOrDead& wod) {
+    auto& bar = MakePanel(ui.gameCanvas, "HomeUI", At({0.5f, 1}, {0, -170}, {828, 110}));
+    auto& home = BigButton(bar, "BtnHome", At({0, 0.5f}, {80, 0}, {100, 100}), "", kBlue, kBlueTop);
+    Icon(home.gameObject(), "Roof", At({0.5f, 0.5f}, {0, 16}, {56, 36}), "Triangle");
+    Rounded(home.gameObject(), "Walls", At({0.5f, 0.5f}, {0, -12}, {40, 30}), kWhite);
+    ClickTo(home, [] {
+        if (GameManager::LvlPattern) GameManager::LvlPattern->ReloadHome();
+    });
+
+    auto& track = Rounded(bar, "Progress", At({0.5f, 0.5f}, {40, 0}, {460, 36}), Rgb(20, 30, 70, 0.6f));
+    auto& fill = MakeImage(track.gameObject(), "Fill", {{0, 0}, {1, 1}, {0, 0}, {-8, -8}}, kGreenTop);
+    fill.type = eng::ui::ImageType::Filled;
+    fill.fillMethod = eng::ui::FillMethod::Horizontal;
+    fill.fillAmount = 0.0f;
+    fill.raycastTarget = false;
+    auto& here = Icon(bar, "LvlBadge", At({0.5f, 0.5f}, {-210, 0}, {84, 84}), "Circle", kGreen);
+    auto& lvl = Label(here.gameObject(), "Lvl", Stretch(), "1", 44);
+    auto& there = Icon(bar, "LvlNextBadge", At({0.5f, 0.5f}, {290, 0}, {84, 84}), "Circle", Rgb(120, 130, 160));
+    auto& lvlNext = Label(there.gameObject(), "LvlNext", Stretch(), "2", 44);
+    auto& progress = fill.gameObject().AddComponent<ProgressBar>();
+    progress.lvl = &lvl;
+    progress.lvlNext = &lvlNext;
+
+    // The duck-under counter is kept but not shown on this layout.
+    auto& score = Label(bar, "ScoreText", At({1, 0}, {-60, -40}, {120, 50}), "0", 40);
+    score.gameObject().SetActive(false);
+    if (auto* s = ui.hub.GetComponent<Score>()) s->tmPro = &score;
+
+    wod.HomeUI = &bar;
+}
+
+// The praise popup, shown over the race when set active.
+void BuildPraise(GameSceneUi& ui) {
+    auto& holder = MakePanel(ui.gameCanvas, "Praise", At({0.5f, 0.5f}, {0, 380}, {600, 140}));
+    auto& popup = MakePanel(holder, "PraisePopup", Stretch());
+    auto& words = popup.AddComponent<BonusWords>();
+    words.words = {"Great!", "Awesome!", "Zinger!", "Amazing!", "Super!"};
+    words.smiley = &Icon(popup, "Smiley", At({0, 0.5f}, {40, 0}, {90, 90}), "Star", kGold).gameObject();
+    words.textos = &Label(popup, "Word", {{0, 0}, {1, 1}, {50, 0}, {-100, 0}}, "", 90, kGold);
+    words.textos->transform().SetLocalScale(glm::vec3(0.0f));  // hidden until a word pops in
+    holder.SetActive(false);  // shown by whoever praises
+}
+
+}  // namespace
+
+void BuildOutcomeUi(GameSceneUi& ui) {
+    auto* wod = ui.hub.GetComponent<WinOrDead>();
+    if (!wod) return;
+    auto& hub = *ui.hub.GetComponent<GameManager>();
+    auto* counter = ui.hub.GetComponent<NumberCounter>();
+    if (!counter) counter = &ui.hub.AddComponent<NumberCounter>();
+
+    BuildWinPanel(ui, *wod, *counter);
+    BuildLosePanel(ui, *wod);
+    BuildTreasure(ui, *wod);
+    BuildHomeBar(ui, *wod);
+    BuildPraise(ui);
+
+    if (auto* bonus = ui.hub.GetComponent<BonusManager>()) bonus->floatingText = &FloatingTextPrefab();
+
+    // What earlier builders made, by name.
+    if (eng::GameObject* gemUi = ui.engine.FindIncludingInactive("GemUI")) wod->gemUitr = gemUi;
+    else wod->gemUitr = hub.gemUitr;
+    if (eng::GameObject* fade = ui.engine.FindIncludingInactive("FadeScene")) wod->fadeScene = fade->GetComponent<FadeScene>();
+    wod->battleBoard = FindOrMake<Battle>(ui.engine, "Battle");
+    wod->leaderBoard = FindOrMake<LeaderBoard>(ui.engine, "LeaderBoard");
+}
 
 }  // namespace content

@@ -1,11 +1,18 @@
 #include "content/scenes.h"
 
-#include "content/EnterGameScene.h"
+#include <string>
+
+#include "content/ConsentStandIn.h"
+#include "content/ui_builder.h"
 #include "content/prefabs.h"
 #include "engine/anim/tween_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_pool.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
+#include "game/flow/ControlLoading.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SplashScreen.h"
 #include "game/flow/GameStatics.h"
 #include "sdk/KFLumoraRC.h"
 #include "sdk/KFProcessState.h"
@@ -26,18 +33,84 @@ void SetUpEngine(eng::Engine& engine) {
     engine.RegisterScene(kPlaygroundScene, "Playground", &BuildPlaygroundScene);
 }
 
+namespace {
+
+constexpr glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) { return {anchor, anchor, position, size}; }
+
+// A logo: a group, so that its images and texts fade together; it starts invisible.
+eng::ui::CanvasGroup& MakeLogo(eng::GameObject& parent, const std::string& name, const Anchor& a) {
+    auto& group = MakePanel(parent, name, a).AddComponent<eng::ui::CanvasGroup>();
+    group.alpha = 0.0f;
+    group.blocksRaycasts = false;
+    return group;
+}
+
+// The splash: the game's logo (a ring emblem over the title) and the publisher's small mark.
+void BuildSplash(eng::Engine& engine) {
+    auto& canvas = MakeCanvas(engine, "Splash", 0);
+    MakeImage(canvas, "Back", Stretch(), Rgb(24, 20, 58)).raycastTarget = false;
+
+    auto& logo = MakeLogo(canvas, "Logo", At({0.5f, 0.58f}, {0, 0}, {760, 620}));
+    auto& logoObject = logo.gameObject();
+    // The emblem: a large ring with a smaller one passing through it.
+    auto& ring = MakeImage(logoObject, "Ring", At({0.5f, 0.5f}, {-40, 110}, {300, 300}), Rgb(255, 214, 64));
+    ring.sprite = "Ring";
+    ring.raycastTarget = false;
+    auto& small = MakeImage(logoObject, "SmallRing", At({0.5f, 0.5f}, {110, 60}, {170, 170}), Rgb(70, 220, 255));
+    small.sprite = "Ring";
+    small.raycastTarget = false;
+    auto& title = MakeText(logoObject, "Title", At({0.5f, 0.5f}, {0, -150}, {800, 160}), "TORUS RUN", 104);
+    title.outlineColor = glm::vec4(Rgb(92, 54, 196));
+    title.outlineWidth = 0.3f;
+
+    auto& mark = MakeLogo(canvas, "GorskLogo", At({0.5f, 0.0f}, {0, 220}, {420, 120}));
+    auto& markObject = mark.gameObject();
+    auto& kite = MakeImage(markObject, "Kite", At({0.0f, 0.5f}, {60, 0}, {72, 72}), Rgb(70, 220, 255));
+    kite.sprite = "Triangle";
+    kite.raycastTarget = false;
+    auto& name = MakeText(markObject, "Name", At({0.5f, 0.5f}, {40, 0}, {320, 100}), "Kitefly", 64);
+    name.color = Rgb(220, 230, 255);
+
+    auto& splash = canvas.AddComponent<SplashScreen>();
+    splash.Logo = &logo;
+    splash.GorskLogo = &mark;
+}
+
+// The loader with its progress bar, kept for the whole process (the bar shows while a scene
+// loads through it).
+void BuildLoader(eng::Engine& engine) {
+    auto& canvas = MakeCanvas(engine, "Loader", 20);
+    auto& back = MakeImage(canvas, "BackBar", At({0.5f, 0.0f}, {0, 120}, {600, 36}), Rgb(255, 255, 255, 0.25f));
+    back.sprite = "RoundedRect";
+    back.raycastTarget = false;
+    auto& bar = MakeImage(back.gameObject(), "ProgressBar", Stretch(), Rgb(255, 214, 64));
+    bar.sprite = "RoundedRect";
+    bar.raycastTarget = false;
+    bar.transform().SetLocalScale({0.0f, 1.0f, 1.0f});
+    back.gameObject().SetActive(false);
+    auto& loader = canvas.AddComponent<LevelManager>();
+    loader.backBar = &back.gameObject();
+    loader.progressBar = &bar;
+}
+
+}  // namespace
+
 void BuildLoadingScene(eng::Engine& engine) {
     // The SDK's modules, each on its own object kept across scene loads. The chain runs from
-    // the remote-config fetch to the tracking prompt, which the consent area answers.
+    // the remote-config fetch to the tracking prompt; with no network the fetch ends at the
+    // client's time-out and the cached values apply.
     auto& remoteConfig = engine.CreateObject("KFRemoteConfigManager")
                              .AddComponent<KiteflySdk::RemoteConfig::KFRemoteConfigManager>();
     remoteConfig.defaultValues = {{"Plat", "0"}, {"EndLevel", "1"}};
     engine.CreateObject("KFLumoraRC").AddComponent<KiteflySdk::RemoteConfig::KFLumoraRC>();
     engine.CreateObject("KFTrackingAutorizationManager")
         .AddComponent<KiteflySdk::TrackingAutorization::KFTrackingAutorizationManager>();
-    // Until consent closes the chain, the game scene is entered on the first frame; the fetch
-    // ends there and reaches the level patterns through OnValueFetched.
-    engine.CreateObject("Loader").AddComponent<EnterGameScene>();
+    engine.CreateObject("ConsentStandIn").AddComponent<ConsentStandIn>();
+    BuildSplash(engine);
+    // Last, so that its handler is the last one the chain's end calls.
+    engine.CreateObject("ControlLoading").AddComponent<ControlLoading>();
+    BuildLoader(engine);
 }
 
 }  // namespace content

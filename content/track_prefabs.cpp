@@ -20,6 +20,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/text_mesh.h"
 #include "game/rings/TorusManager.h"
+#include "game/economy/KeyAnim.h"
 #include "game/track/ActivatePlat.h"
 #include "game/track/Door.h"
 #include "game/track/Elevator.h"
@@ -686,6 +687,54 @@ const eng::Prefab& TobogganPrefab() {
     static const eng::Prefab prefab{"TobogganPiece",
                                     [](eng::GameObject& root) { BuildToboggan(root); }};
     return prefab;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pickups
+
+void BuildTrackGem(eng::GameObject& root) {
+    const eng::SharedMaterial gem = eng::MakeMaterial("TrackGem", {0.25f, 0.85f, 1.0f, 1.0f});
+    root.SetTag("Gem");
+    Box(root, glm::vec3(0.0f), {1.2f, 1.4f, 1.2f}, true);
+    // A cut stone: six facets round, pointed top and bottom.
+    auto& mesh = root.AddChild("GemMesh");
+    mesh.transform().SetLocalScale({1.0f, 1.3f, 1.0f});
+    Dress(mesh, eng::meshes::Sphere(0.45f, 6, 2), gem);
+    mesh.AddComponent<KeyAnim>();
+}
+
+const eng::Prefab& TrackGemPrefab() {
+    static const eng::Prefab prefab{"TrackGem", [](eng::GameObject& root) { BuildTrackGem(root); }};
+    return prefab;
+}
+
+void BuildCourseKey(eng::GameObject& root) {
+    const eng::SharedMaterial gold = eng::MakeMaterial("CourseKey", {1.0f, 0.78f, 0.15f, 1.0f});
+    root.SetTag("Key");
+    Box(root, glm::vec3(0.0f), {1.4f, 1.8f, 1.4f}, true);
+    root.AddComponent<KeyAnim>();
+    // [0] The key: its bow, shaft and bit, upright.
+    auto& mesh = root.AddChild("KeyMesh");
+    auto& bow = mesh.AddChild("Bow");
+    bow.transform().SetLocalPosition({0.0f, 0.45f, 0.0f});
+    bow.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    Dress(bow, eng::meshes::Torus(0.28f, 0.09f, 20, 8), gold);
+    Block(mesh, "Shaft", {0.0f, -0.15f, 0.0f}, {0.14f, 0.9f, 0.14f}, gold);
+    Block(mesh, "Bit", {0.14f, -0.5f, 0.0f}, {0.26f, 0.14f, 0.12f}, gold);
+    Block(mesh, "Bit2", {0.12f, -0.3f, 0.0f}, {0.2f, 0.12f, 0.12f}, gold);
+}
+
+const eng::Prefab& CourseKeyPrefab() {
+    static const eng::Prefab prefab{"CourseKey", [](eng::GameObject& root) { BuildCourseKey(root); }};
+    return prefab;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Death volumes
+
+void BuildDeathVolume(eng::GameObject& root, glm::vec3 size) {
+    root.SetTag("Dead");
+    Box(root, {0.0f, -size.y / 2.0f, 0.0f}, size, true);
 }
 
 }  // namespace content

@@ -177,4 +177,22 @@ const eng::Prefab& MultiplierBlocksPrefab();
 void BuildToboggan(eng::GameObject& root, float length = 12.0f, float drop = 3.0f);
 const eng::Prefab& TobogganPrefab();
 
+// ---------------------------------------------------------------------------------------------
+// Pickups
+
+// A gem on the course, its centre at the root: a trigger tagged "Gem" (the player takes it for
+// 3 race gems) and [0] GemMesh, which bobs and turns.
+void BuildTrackGem(eng::GameObject& root);
+const eng::Prefab& TrackGemPrefab();
+// A key on the course, its centre at the root: a trigger tagged "Key" that bobs and turns
+// (KeyAnim), and [0] KeyMesh, shrunk away when the player picks the key up.
+void BuildCourseKey(eng::GameObject& root);
+const eng::Prefab& CourseKeyPrefab();
+
+// ---------------------------------------------------------------------------------------------
+// Death volumes
+
+// A death volume: a trigger tagged "Dead", `size` wide, its top face at the root.
+void BuildDeathVolume(eng::GameObject& root, glm::vec3 size);
+
 }  // namespace content

@@ -11,7 +11,9 @@
 #include "engine/core/process_state.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/haptics.h"
+#include "engine/platform/http_client.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/wall_clock.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "sdk/KFCallRecord.h"
@@ -91,7 +93,13 @@ eng::Json PrefsReport() {
 
 class Runner {
 public:
-    Runner(eng::Engine& engine, float frameSeconds) : engine_(engine), dt_(frameSeconds) {}
+    Runner(eng::Engine& engine, float frameSeconds, bool autopilot)
+        : engine_(engine), dt_(frameSeconds), autopilot_(autopilot) {}
+
+    // After a scene load: the player of every game scene gets the autopilot.
+    void SceneLoaded() {
+        if (autopilot_) content::AttachAutopilot(engine_);
+    }
 
     void RunStep(const eng::Json& step, std::size_t index) {
         const std::string where = "step " + std::to_string(index + 1);
@@ -126,8 +134,12 @@ public:
 private:
     void Frames(long long n) {
         for (long long i = 0; i < n; ++i) {
+            // An answer from the network arrives in the frame after its request on any
+            // machine: no frame starts while an exchange is in flight (up to its time-out).
+            eng::HttpClient::WaitWhileInFlight();
             engine_.Step(dt_);
             ++frames_;
+            SceneLoaded();  // a scene load or reload happens at the end of a frame
         }
     }
 
@@ -194,6 +206,7 @@ private:
 
     eng::Engine& engine_;
     float dt_;
+    bool autopilot_;
     long long frames_ = 0;
     glm::vec2 last_touch_{0.0f};
 };
@@ -248,6 +261,21 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
     eng::ResetProcessState();
     eng::DataFolder::SetPath(options.dataDir);
     eng::Prefs::Install(eng::KeyValueStore::OpenFile(options.dataDir / "prefs.db"));
+    if (scenario.contains("now")) {
+        // The wall clock the game reads stands at this instant for the whole run.
+        const auto& now = scenario["now"];
+        const auto instant = now.is_string() ? eng::WallClock::ParseIso8601(now.get<std::string>())
+                                             : std::nullopt;
+        if (!instant) {
+            Fail("\"now\" must be a date and time in ISO 8601 with its offset, such as "
+                 "\"2026-12-23T10:00:00Z\"");
+        }
+        eng::WallClock::SetFixed(*instant);
+    }
+    if (scenario.contains("autopilot") && !scenario["autopilot"].is_boolean()) {
+        Fail("\"autopilot\" must be true or false");
+    }
+    const bool autopilot = scenario.value("autopilot", false);
     if (scenario.contains("prefs")) PreloadPrefs(scenario["prefs"]);
     if (scenario.contains("course")) {
         // Plays the named course of the lists instead of the saved pattern index.
@@ -273,13 +301,9 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
         engine.screen().SetResolution(s[0].get<int>(), s[1].get<int>());
     }
     engine.LoadSceneNow(scene);
-    if (scenario.value("autopilot", false)) {
-        eng::GameObject* player = engine.FindWithTag("Player");
-        if (!player) Fail("\"autopilot\": the scene has no player");
-        player->AddComponent<content::Autopilot>();
-    }
 
-    Runner runner(engine, static_cast<float>(1.0 / fps));
+    Runner runner(engine, static_cast<float>(1.0 / fps), autopilot);
+    runner.SceneLoaded();
     if (scenario.contains("steps")) {
         const auto& steps = scenario["steps"];
         if (!steps.is_array()) Fail("\"steps\" must be a list");
@@ -289,6 +313,7 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
     eng::Json report;
     report["frames"] = runner.frames();
     report["time"] = engine.time().SceneTime();
+    report["now"] = eng::WallClock::FormatIso8601(eng::WallClock::Now());
     report["prefs"] = PrefsReport();
     eng::Json log = eng::Json::array();
     for (const auto& e : eng::Log::Entries()) {

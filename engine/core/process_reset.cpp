@@ -5,6 +5,7 @@
 #include "engine/platform/device_info.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/wall_clock.h"
 
 namespace eng {
 
@@ -16,6 +17,7 @@ void ResetProcessState() {
     Prefs::Reset();
     DataFolder::Reset();
     DeviceInfo::Reset();
+    WallClock::Reset();
 }
 
 }  // namespace eng

@@ -21,8 +21,8 @@ public:
     static void ResetAll();
 };
 
-// Resets every registered static, the log, the main-thread queue, haptics and the key-value
-// store (back to an empty in-memory one).
+// Resets every registered static, the log, the main-thread queue, haptics, the key-value
+// store (back to an empty in-memory one) and the wall clock (back to the system clock).
 void ResetProcessState();
 
 }  // namespace eng

@@ -20,6 +20,13 @@ public:
         height_ = height > 0 ? height : 1;
         safe_area_ = {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
     }
+    // The render resolution: what the game draws and lays out at. A window scales the picture
+    // to fit its own size, which this does not change.
+    void SetResolution(int width, int height, bool fullScreen) {
+        SetResolution(width, height);
+        full_screen_ = fullScreen;
+    }
+    bool FullScreen() const { return full_screen_; }
     ScreenRect SafeArea() const { return safe_area_; }
     void SetSafeArea(ScreenRect r) { safe_area_ = r; }
     int TargetFrameRate() const { return target_frame_rate_; }
@@ -33,6 +40,7 @@ private:
     ScreenRect safe_area_{0, 0, 828, 1792};
     int target_frame_rate_ = -1;
     int vsync_count_ = 1;
+    bool full_screen_ = true;
 };
 
 }  // namespace eng

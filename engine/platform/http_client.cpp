@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -56,6 +57,43 @@ std::string OneLine(std::string s) {
     }
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
+}
+
+// The exchanges of all clients between their request and the posting of their answer, each
+// by its time-out: what WaitWhileInFlight waits for, and for how long at most.
+class InFlightBook {
+  public:
+    void Add(std::chrono::milliseconds timeout) {
+        std::lock_guard lock(mutex_);
+        timeouts_.insert(timeout);
+    }
+    void Done(std::chrono::milliseconds timeout) {
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = timeouts_.find(timeout); it != timeouts_.end()) timeouts_.erase(it);
+        }
+        changed_.notify_all();
+    }
+    int Count() {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(timeouts_.size());
+    }
+    bool WaitUntilEmpty(std::chrono::milliseconds grace) {
+        std::unique_lock lock(mutex_);
+        if (timeouts_.empty()) return true;
+        const auto longest = *timeouts_.rbegin();
+        return changed_.wait_for(lock, longest + grace, [this] { return timeouts_.empty(); });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::multiset<std::chrono::milliseconds> timeouts_;
+};
+
+InFlightBook& Book() {
+    static InFlightBook book;
+    return book;
 }
 
 struct Request {
@@ -112,6 +150,7 @@ struct HttpClient::Impl {
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 
     void Enqueue(Request request) {
+        Book().Add(request.timeout);
         std::lock_guard lock(mutex);
         if (!worker.joinable()) {
             GlobalInit();
@@ -125,6 +164,7 @@ struct HttpClient::Impl {
                             if (alive->load()) callback(failed);
                         });
                 }
+                Book().Done(request.timeout);
                 return;
             }
             worker = std::thread([this] { Run(); });
@@ -137,6 +177,7 @@ struct HttpClient::Impl {
         {
             std::lock_guard lock(mutex);
             stopping = true;
+            for (const Request& dropped : queue) Book().Done(dropped.timeout);
             queue.clear();
         }
         wake.notify_all();
@@ -164,13 +205,17 @@ struct HttpClient::Impl {
             } else {
                 response.error = "HTTP: could not create a transfer";
             }
-            if (stopping) break;
+            if (stopping) {
+                Book().Done(request.timeout);
+                break;
+            }
             if (request.callback) {
                 MainThread::Post([alive = alive, callback = std::move(request.callback),
                                   response = std::move(response)] {
                     if (alive->load()) callback(response);
                 });
             }
+            Book().Done(request.timeout);  // after the post: a drain now delivers the answer
         }
         if (easy) curl_easy_cleanup(easy);
     }
@@ -347,6 +392,15 @@ void HttpClient::Post(std::string_view url, std::string_view body, Callback call
     r.followRedirects = impl_->followRedirects;
     r.callback = std::move(callback);
     impl_->Enqueue(std::move(r));
+}
+
+int HttpClient::InFlight() {
+    return Book().Count();
+}
+
+bool HttpClient::WaitWhileInFlight() {
+    using namespace std::chrono_literals;
+    return Book().WaitUntilEmpty(500ms);
 }
 
 }  // namespace eng

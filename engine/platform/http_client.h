@@ -51,6 +51,15 @@ class HttpClient {
     void Post(std::string_view url, std::string_view body, Callback callback,
               const Headers& extraHeaders = {});
 
+    // Exchanges of every client whose answer has not yet been handed to the main thread
+    // (queued, in transfer or being posted). Any thread.
+    static int InFlight();
+    // Blocks until no exchange is in flight, waiting at most the longest time-out among those
+    // in flight when the wait begins (plus a moment for the answer to be posted). True when
+    // none is left. Scripted runs call it between frames, so that an answer is delivered in
+    // the same frame however fast the machine or the network is.
+    static bool WaitWhileInFlight();
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -10,6 +10,8 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/platform/wall_clock.h"
+
 namespace eng {
 namespace {
 
@@ -347,7 +349,8 @@ std::optional<DateTime> MakeDateTime(int year, int month, int day, int hour, int
 DateTime NowUtc() {
     using namespace std::chrono;
     DateTime v;
-    v.wallMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    // The wall clock: a scripted run may have fixed it.
+    v.wallMs = floor<milliseconds>(WallClock::Now().time_since_epoch()).count();
     return v;
 }
 

@@ -64,7 +64,7 @@ std::optional<DateTime> MakeDateTime(int year, int month, int day, int hour = 0,
                                      int second = 0, int millisecond = 0,
                                      DateTime::Kind kind = DateTime::Kind::Utc);
 
-DateTime NowUtc();
+DateTime NowUtc();  // the wall clock (engine/platform/wall_clock.h), fixed or not
 DateTime NowLocal();
 DateTime ToUtc(const DateTime& value);    // a local value converted with the device's zone
 DateTime ToLocal(const DateTime& value);  // a UTC value converted with the device's zone

@@ -5,7 +5,9 @@
 #include "game/battle/Battle.h"
 #include "game/battle/StartBattle.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/LevelPattern.h"
+#include "game/outcome/WinOrDead.h"
 
 namespace game {
 
@@ -13,7 +15,9 @@ void RegisterProcessState() {
     eng::ProcessState::Register("GameManager", &GameManager::ResetStatics, &GameManager::DescribeStatics);
     eng::ProcessState::Register("LevelPattern", &LevelPattern::ResetStatics, &LevelPattern::DescribeStatics);
     eng::ProcessState::Register("Battle", &Battle::ResetStatics, &Battle::DescribeStatics);
+    eng::ProcessState::Register("LevelManager", &LevelManager::ResetStatics, &LevelManager::DescribeStatics);
     eng::ProcessState::Register("GorskAds", &GorskAds::ResetStatics, &GorskAds::DescribeStatics);
+    eng::ProcessState::Register("WinOrDead", &WinOrDead::ResetStatics, &WinOrDead::DescribeStatics);
     eng::ProcessState::Register("StartBattle", &StartBattle::ResetStatics, &StartBattle::DescribeStatics);
 }
 

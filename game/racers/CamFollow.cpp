@@ -77,6 +77,10 @@ void CamFollow::EndFraming(float dt) {
         return;
     }
     Over(pod);
+    if (pod && podiumView && podiumView->gameObject().ActiveInHierarchy()) {
+        FramePodium(dt);
+        return;
+    }
     // The framing may outlive what it frames (a racer removed mid-finish): it then only turns.
     if (target) EasePosition(dt, true);
     const glm::vec3 e = transform().EulerAngles();
@@ -96,6 +100,21 @@ void CamFollow::EasePosition(float dt, bool endFraming) {
     _newPos = {x, p.y + offsetPosition.y + _posY, p.z + offsetPosition.z + _posZ};
     const glm::vec3 at = transform().Position();
     transform().SetPosition(at + (_newPos - at) * EaseShare(_followSharpness, dt));
+}
+
+void CamFollow::FramePodium(float dt) {
+    const eng::Camera* lens = Lens();
+    const float fov = lens ? std::clamp(lens->fieldOfView, 10.0f, 120.0f) : 60.0f;
+    // The field of view spans the narrow side: the podium's width fits it in portrait.
+    const float distance = std::clamp(kPodiumHalfWidth / std::tan(glm::radians(fov) * 0.5f), 10.0f, 40.0f);
+    const glm::vec3 aim = podiumView->Position() + glm::vec3(0.0f, kPodiumAimHeight, 0.0f);
+    const float height = 0.75f * distance;
+    _newPos = aim + glm::vec3(0.0f, height, -distance);
+    const glm::vec3 at = transform().Position();
+    transform().SetPosition(at + (_newPos - at) * EaseShare(_followSharpness, dt));
+    const float pitch = glm::degrees(std::atan2(height, distance));
+    const glm::vec3 e = transform().EulerAngles();
+    TurnToward({pitch, 0.0f, e.z}, dt);
 }
 
 void CamFollow::Zoom() {
@@ -196,6 +215,7 @@ eng::Json CamFollow::Describe() const {
             {"gate", gate},
             {"beforeEnd", beforeEnd},
             {"pod", pod},
+            {"podiumView", name(podiumView)},
             {"_finish", _finish},
             {"_stopPos", _stopPos},
             {"_posY", _posY},

@@ -51,6 +51,13 @@ public:
     glm::vec3 _newPos{0.0f};
     float _mFieldOfView = 0.0f;
 
+    // The finish's podium: the podium framing shows it (and whoever stands on it) whatever the
+    // followed racer's root does once the racers are placed. Set by the finish; none keeps the
+    // racer-relative framing.
+    eng::Ref<eng::Transform> podiumView;
+    static constexpr float kPodiumHalfWidth = 5.0f;  // the three steps and their racers, with margins
+    static constexpr float kPodiumAimHeight = 2.4f;  // where the framing looks, above the podium's foot
+
     eng::Ref<PlayerMovement> _pmPlayer;
     eng::Ref<PlayerMovement> _pm;  // the racer of the fall guard
     eng::RoutineHandle _cor;       // the fall guard
@@ -73,6 +80,9 @@ private:
     void Follow(float dt);
     void EndFraming(float dt);
     void EasePosition(float dt, bool endFraming);
+    // The podium framing around `podiumView`: far enough to fit the podium across the lens and
+    // high enough to look over the finish door in front of it.
+    void FramePodium(float dt);
     void Zoom();
     // Turns towards `euler` (degrees) by the rotation smoothing.
     void TurnToward(const glm::vec3& euler, float dt);

@@ -827,7 +827,10 @@ void PlayerMovement::ReviveReward() {
 }
 
 void PlayerMovement::Revive() {
-    if (_wod && _wod->dead) _wod->dead->SetActive(false);
+    // The podium placement hides the last racer: the revived racer comes back and runs on from
+    // its respawn point; the next racer across the line decides the race again.
+    gameObject().SetActive(true);
+    if (_wod) _wod->Revived();
     GameManager::Revived();
     SetScale(0.6f);
     if (_spawn) transform().SetPosition(_spawn->Position());
@@ -842,9 +845,15 @@ void PlayerMovement::Revive() {
         _rb->SetAngularVelocity(glm::vec3(0.0f));
         _rb->SetUseGravity(true);
     }
-    if (_wod) _wod->once = true;
     DeadFall = {};
-    if (_isPlayer && _cm) _cm->RestartAllcam();
+    if (_isPlayer && _cm) {
+        _cm->RestartAllcam();
+        _cm->target = child;  // the loss pointed the camera at the winner
+    }
+    // The finish counts this racer's own arrival again.
+    if (_isPlayer) {
+        if (auto* end = engine().FindObjectOfType<EndGame>()) end->lose = false;
+    }
     Safe(false);
 }
 

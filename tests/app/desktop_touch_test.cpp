@@ -78,8 +78,9 @@ TEST(DesktopTouchTest, AMouseClickOnAButtonFiresItAndDoesNotStartTheLevel) {
     eng::gl::DesktopInput desktop;
     // A window the picture's own size: window pixels count from the top.
     const glm::vec2 window(828, 1792);
-    auto* battle = e->FindIncludingInactive("BtnBattle")->GetComponent<eng::ui::Button>();
-    const glm::vec2 at = battle->GetComponent<eng::ui::RectTransform>()->ScreenCenter();
+    // A button of the home screen: the multiplier upgrade.
+    auto* button = e->FindIncludingInactive("BtnMult")->GetComponent<eng::ui::Button>();
+    const glm::vec2 at = button->GetComponent<eng::ui::RectTransform>()->ScreenCenter();
     auto click = [&](glm::vec2 screen) {
         SDL_Event down{};
         down.type = SDL_MOUSEBUTTONDOWN;
@@ -94,7 +95,7 @@ TEST(DesktopTouchTest, AMouseClickOnAButtonFiresItAndDoesNotStartTheLevel) {
         e->Step(kFrame);
     };
     click(at);
-    EXPECT_EQ(battle->ClickCount(), 1);
+    EXPECT_EQ(button->ClickCount(), 1);
     EXPECT_FALSE(GameManager::Start);
     // The same click in the play band away from the button starts it.
     click({414, 896});

@@ -1,7 +1,16 @@
 // The scenario runner as a user runs it: the real executable, real files, real exit codes.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,11 +42,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Result RunText(const std::string& scenarioText, const std::string& data = "") {
+    Result RunText(const std::string& scenarioText, const std::string& data = "",
+                   const std::string& environment = "") {
         const fs::path file = dir_ / "scenario.json";
         std::ofstream(file) << scenarioText;
         const fs::path errFile = dir_ / "stderr.txt";
-        std::string cmd = std::string(TORUS_BIN_DIR) + "/torusrun-sim " + file.string();
+        std::string cmd = environment + std::string(TORUS_BIN_DIR) + "/torusrun-sim " + file.string();
         if (!data.empty()) cmd += " --data " + (dir_ / data).string();
         cmd += " 2>" + errFile.string();
         Result r;
@@ -53,8 +63,8 @@ protected:
         r.err = ss.str();
         return r;
     }
-    Json Run(const Json& scenario, const std::string& data = "") {
-        const Result r = RunText(scenario.dump(), data);
+    Json Run(const Json& scenario, const std::string& data = "", const std::string& environment = "") {
+        const Result r = RunText(scenario.dump(), data, environment);
         EXPECT_EQ(r.status, 0) << r.err;
         return r.status == 0 ? Json::parse(r.out) : Json();
     }
@@ -91,12 +101,23 @@ TEST_F(SimTest, ReportsFramesPrefsSdkCallsStaticsAndObjects) {
 }
 
 TEST_F(SimTest, PressingAButtonTapsItThroughTheInterface) {
+    // The multiplier upgrade of the home screen's upgrade panel, in the play band.
+    const Json report = Run(Json::parse(R"({"scene": 1, "steps": [{"frames": 2}, {"press": "BtnMult"}],
+        "report": ["BtnMult"]})"));
+    EXPECT_EQ(report["objects"]["BtnMult"]["components"]["Button"]["clicks"], 1);
+    EXPECT_EQ(report["statics"]["GameManager"]["Start"], false);
+    bool loggedUi = false;
+    for (const Json& line : report["log"]) loggedUi = loggedUi || line["text"] == "UI";
+    EXPECT_TRUE(loggedUi) << report["log"].dump();
+    EXPECT_EQ(report["frames"], 4);
+}
+
+TEST_F(SimTest, AHiddenButtonCannotBePressed) {
+    // Battle mode does not exist yet: its button is hidden, not a dead control.
     const Json report = Run(Json::parse(R"({"scene": 1, "steps": [{"frames": 2}, {"press": "BtnBattle"}],
         "report": ["BtnBattle"]})"));
-    EXPECT_EQ(report["objects"]["BtnBattle"]["components"]["Button"]["clicks"], 1);
-    EXPECT_EQ(report["statics"]["GameManager"]["Start"], false);
-    EXPECT_EQ(report["log"][0]["text"], "UI");
-    EXPECT_EQ(report["frames"], 4);
+    EXPECT_EQ(report["objects"]["BtnBattle"]["active"], false);
+    EXPECT_EQ(report["objects"]["BtnBattle"]["components"]["Button"]["clicks"], 0);
 }
 
 TEST_F(SimTest, ASecondRunWithTheSameDataFolderSeesWhatTheFirstSaved) {
@@ -118,11 +139,12 @@ TEST_F(SimTest, TheAutopilotPlaysANamedCourseBeyondItsFirstPlatforms) {
         SCOPED_TRACE(seed);
         Json scenario = Json::parse(R"({"scene": 1, "course": "c1_tutorial", "autopilot": true,
             "steps": [{"frames": 5}, {"touch": "began", "x": 600, "y": 896}, {"touch": "ended"},
-                      {"seconds": 90}], "report": ["Player", "GameManager"]})");
+                      {"seconds": 10}], "report": ["Player", "GameManager"]})");
         scenario["seed"] = seed;
         const Json report = Run(scenario);
         EXPECT_EQ(report["objects"]["GameManager"]["components"]["LevelPattern"]["course"], "c1_tutorial");
-        // Two slides ridden: the player stands on the third platform or beyond.
+        // Ten seconds in (the race is short: soon after, the next level begins), two slides
+        // ridden: the player stands on the third platform or beyond.
         EXPECT_GT(report["objects"]["Player"]["position"][2].get<double>(), 40.0);
         EXPECT_GT(report["objects"]["Player"]["scale"][0].get<double>(), 0.6);
     }
@@ -144,6 +166,11 @@ TEST_F(SimTest, BadScenariosGetOneLineAndExitStatusTwo) {
         {R"({"scene": 1, "prefs": {"Bad": [1]}})", "prefs.Bad"},
         {R"({"scene": 1, "steps": [{"touch": "began"}]})", "needs \"x\" and \"y\""},
         {R"({"scene": 1, "course": "no_such_course"})", "no course named \"no_such_course\""},
+        {R"({"scene": 1, "now": "2026-12-23"})", "\"now\" must be a date and time"},
+        {R"({"scene": 1, "now": "2026-02-30T10:00:00Z"})", "\"now\" must be a date and time"},
+        {R"({"scene": 1, "now": "2026-12-23T10:00:00"})", "\"now\" must be a date and time"},
+        {R"({"scene": 1, "now": 1766484000})", "\"now\" must be a date and time"},
+        {R"({"scene": 1, "autopilot": "yes"})", "\"autopilot\" must be true or false"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -153,6 +180,176 @@ TEST_F(SimTest, BadScenariosGetOneLineAndExitStatusTwo) {
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+TEST_F(SimTest, NowFixesTheWallClockForTheWholeRun) {
+    const struct {
+        const char* now;
+        const char* seen;
+    } cases[] = {{"2026-12-23T10:00:00Z", "2026-12-23T10:00:00Z"},
+                 {"2026-12-23T11:30:00+01:30", "2026-12-23T10:00:00Z"},
+                 {"2027-03-01T00:00:00.750Z", "2027-03-01T00:00:00Z"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.now);
+        Json scenario = Json::parse(R"({"scene": 1, "steps": [{"seconds": 2}]})");
+        scenario["now"] = c.now;
+        EXPECT_EQ(Run(scenario)["now"], c.seen) << "two seconds of play do not move a fixed clock";
+    }
+    // Without the key the game sees the real clock: the run ends between these two readings.
+    auto utc = [] {
+        const std::time_t t = std::time(nullptr);
+        char out[32];
+        std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
+        return std::string(out);
+    };
+    const std::string before = utc();
+    const std::string seen = Run(Json::parse(R"({"scene": 1, "steps": [{"frames": 1}]})"))["now"];
+    EXPECT_LE(before, seen);
+    EXPECT_LE(seen, utc());
+}
+
+// A configuration service on loopback that answers every request after `delay`: the Plat
+// and EndLevel values a real service would send.
+class SlowService {
+public:
+    explicit SlowService(std::chrono::milliseconds delay) : delay_(delay) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd_, 8);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~SlowService() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int requests() const { return requests_; }
+
+private:
+    void Serve() {
+        while (!stop_) {
+            const int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0) return;
+            std::string request;
+            char buf[2048];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = ::recv(client, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                request.append(buf, static_cast<std::size_t>(n));
+            }
+            ++requests_;
+            std::this_thread::sleep_for(delay_);
+            const std::string body =
+                R"([{"type": "CONFIG", "name": "Levels", "app_id": "com.torusrun.game", )"
+                R"("status": "APPROVED", "params": {"Plat": 1, "EndLevel": 1}}])";
+            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                       "Connection: close\r\nContent-Length: " +
+                                       std::to_string(body.size()) + "\r\n\r\n" + body;
+            ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+            ::close(client);
+        }
+    }
+
+    std::chrono::milliseconds delay_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+};
+
+TEST_F(SimTest, AServiceAnswerArrivesInTheSameFrameHoweverLongItTakes) {
+    // The loading scene fetches the remote configuration at once; a few frames later the game
+    // scene has the service's values, whether the answer took no time or most of a second.
+    const Json scenario = Json::parse(R"({"steps": [{"frames": 6}], "report": ["GameManager"]})");
+    std::vector<Json> reports;
+    for (const auto delay : {std::chrono::milliseconds(0), std::chrono::milliseconds(700)}) {
+        SCOPED_TRACE(delay.count());
+        SlowService service(delay);
+        const std::string environment = "no_proxy=127.0.0.1 NO_PROXY=127.0.0.1 KITEFLY_SERVICE_URL=" +
+                                        service.Url() + " KITEFLY_SERVICE_KEY=0123456789abcdef ";
+        reports.push_back(Run(scenario, "", environment));
+        EXPECT_EQ(service.requests(), 1);
+        const Json& values = reports.back()["statics"]["KFRemoteConfig"]["ValuesDictionary"];
+        ASSERT_TRUE(values.is_object()) << reports.back()["statics"].dump();
+        EXPECT_EQ(values["Plat"], 1) << values.dump();
+    }
+    ASSERT_EQ(reports.size(), 2u);
+    // Frame for frame the same run: the same log lines (but for those naming the run's own
+    // folder, address and device), SDK calls and scene state.
+    auto lines = [](const Json& report) {
+        std::vector<std::string> out;
+        for (const Json& e : report["log"]) {
+            const std::string text = e["text"];
+            if (text.find('/') == std::string::npos) out.push_back(text);
+        }
+        return out;
+    };
+    EXPECT_EQ(lines(reports[0]), lines(reports[1]));
+    EXPECT_EQ(reports[0]["log"].size(), reports[1]["log"].size());
+    EXPECT_EQ(reports[0]["sdk"], reports[1]["sdk"]);
+    EXPECT_EQ(reports[0]["objects"], reports[1]["objects"]);
+}
+
+TEST_F(SimTest, TheAutopilotFromTheLoadingSceneStartsEachLevelAndRacesOn) {
+    // Scene 0, as the game starts: the autopilot waits for the game scene's player, taps the
+    // level start a second into the start screen, and after the reload does it again.
+    const Json report = Run(Json::parse(R"({"autopilot": true, "seed": 3, "course": "c1_tutorial",
+        "steps": [{"seconds": 40}], "report": ["Autopilot"]})"));
+    std::vector<std::string> started;
+    for (const Json& call : report["sdk"]) {
+        if (call["hook"] == "KFAnalytics.ProgressionEvent" && call["args"][0] == "Start") {
+            started.push_back(call["args"][1]);
+        }
+    }
+    ASSERT_GE(started.size(), 2u) << report["sdk"].dump();
+    for (std::size_t i = 0; i < started.size(); ++i) EXPECT_EQ(started[i], "Level " + std::to_string(i + 1));
+    EXPECT_TRUE(report["objects"]["Autopilot"]["components"].contains("Autopilot"));
+}
+
+TEST_F(SimTest, ACourseOfTheSecondListIsPlayedWhateverTheConfigurationChooses) {
+    // From the loading scene the remote configuration's default picks the first list.
+    for (const char* course : {"c6_sky", "c7_gates", "c3_elevator"}) {
+        SCOPED_TRACE(course);
+        for (int scene : {0, 1}) {
+            Json scenario = Json::parse(R"({"steps": [{"frames": 4}], "report": ["GameManager"]})");
+            scenario["course"] = course;
+            scenario["scene"] = scene;
+            const Json report = Run(scenario);
+            EXPECT_EQ(report["objects"]["GameManager"]["components"]["LevelPattern"]["course"], course)
+                << "scene " << scene;
+        }
+    }
+}
+
+TEST_F(SimTest, TheHomeScreenShowsTheLevelAndKeepsTheDiagnosticsInAHiddenPanel) {
+    const Json report = Run(Json::parse(R"({"scene": 1, "prefs": {"level": 7, "LoseStrike": 2},
+        "steps": [{"frames": 20}],
+        "report": ["LevelText", "StartUI", "BackgroundUI", "MenuUI", "DebugPanel", "Txt",
+                   "LoseStrikeTxt", "PlatTxt", "EndLevelTxt", "FpsText", "children:DebugPanel"]})"));
+    const Json& o = report["objects"];
+    EXPECT_EQ(o["LevelText"]["components"]["Text"]["text"], "Level  7");
+    EXPECT_EQ(o["LevelText"]["active"], true);
+    for (const char* shown : {"StartUI", "BackgroundUI", "MenuUI"}) EXPECT_EQ(o[shown]["active"], true) << shown;
+    // The course shows through the backdrop.
+    const Json& backdrop = o["BackgroundUI"]["components"]["Image"]["color"];
+    EXPECT_LT(backdrop[3].get<double>(), 0.6);
+    EXPECT_GT(backdrop[3].get<double>(), 0.0);
+    EXPECT_EQ(o["DebugPanel"]["active"], false);
+    EXPECT_EQ(o["children:DebugPanel"].size(), 5u);
+    // Hidden, and still reported.
+    EXPECT_EQ(o["LoseStrikeTxt"]["components"]["Text"]["text"], "Lose Streak : 2");
+    EXPECT_EQ(o["PlatTxt"]["components"]["Text"]["text"], "0");
+    EXPECT_EQ(o["EndLevelTxt"]["components"]["Text"]["text"], "EndLevel : True");
+    EXPECT_EQ(o["Txt"]["components"]["Text"]["text"], "True");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
+#include <utility>
 #include <string>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -90,8 +92,9 @@ TEST_F(WindowSmokeTest, TheGameRunsInItsWindowAndItsScreenshotShowsThePicture) {
     int w = 0, h = 0;
     // The start screen: the menu's colour, letters and a button, far from one flat colour.
     EXPECT_GT(Colours(start, w, h), 16) << r.out;
-    EXPECT_EQ(w, 828);
-    EXPECT_EQ(h, 1792);
+    // The portrait window (the screen set-up may lower the resolution, keeping its shape).
+    EXPECT_LE(w, 828);
+    EXPECT_NEAR(static_cast<double>(w) / h, 828.0 / 1792.0, 0.01) << w << " x " << h;
 
     // Tapping the play band starts the level; a drag then holds the joystick down.
     const fs::path race = dir_ / "race.png";
@@ -121,8 +124,9 @@ TEST_F(WindowSmokeTest, TheAutopilotPlaysTheNamedCourseToTheFinishLine) {
     const Outcome r = Shell(Game() + " --headless --course c1_tutorial --autopilot --frames 1200 --data " +
                             (dir_ / "data").string());
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("course: c1_tutorial"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("crossed the finish line: Player"), std::string::npos) << r.out;
+    // The race ends in an outcome with the player's place, and the level reloads into the next.
+    EXPECT_NE(r.out.find("level 1: course c1_tutorial, winner "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("player's place "), std::string::npos) << r.out;
 }
 
 TEST_F(WindowSmokeTest, BadGesturesAreRefusedWithUsage) {
@@ -133,6 +137,92 @@ TEST_F(WindowSmokeTest, BadGesturesAreRefusedWithUsage) {
         const Outcome r = Shell(Game() + " --headless " + bad);
         EXPECT_EQ(r.status, 2) << bad << "\n" << r.out;
     }
+}
+
+TEST_F(WindowSmokeTest, TheDebugPanelShowsOnlyWhenAskedFor) {
+    for (const auto& [args, seen] : {std::pair{"", "debug panel: hidden"}, std::pair{"--debug ", "debug panel: shown"}}) {
+        const Outcome r = Shell(Game() + " --headless --frames 40 " + args + "--data " + (dir_ / "data").string());
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(seen), std::string::npos) << r.out;
+        // The report tells the diagnostics either way.
+        EXPECT_NE(r.out.find("LoseStrikeTxt \"Lose Streak : 1\""), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("EndLevelTxt \"EndLevel : True\""), std::string::npos) << r.out;
+    }
+    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed: no windowed check";
+    // In the window the panel's corner of the screen changes only with --debug.
+    const fs::path plain = dir_ / "plain.png", debug = dir_ / "debug.png";
+    ASSERT_EQ(Windowed("--frames 40 --screenshot " + plain.string()).status, 0);
+    fs::remove_all(dir_ / "data");
+    ASSERT_EQ(Windowed("--frames 40 --debug --screenshot " + debug.string()).status, 0);
+    int w = 0, h = 0, n = 0;
+    unsigned char* a = stbi_load(plain.c_str(), &w, &h, &n, 4);
+    unsigned char* b = stbi_load(debug.c_str(), &w, &h, &n, 4);
+    ASSERT_TRUE(a && b);
+    // Pixels that differ inside the panel's rectangle (left edge, a little above the middle)
+    // and in the same-sized rectangle at the right edge.
+    auto changed = [&](int x0, int x1) {
+        int count = 0;
+        for (int y = h * 36 / 100; y < h * 46 / 100; y += 2) {
+            for (int x = x0; x < x1; x += 2) {
+                const std::ptrdiff_t i = (static_cast<std::ptrdiff_t>(y) * w + x) * 4;
+                if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 30) ++count;
+            }
+        }
+        return count;
+    };
+    const int inPanel = changed(w / 40, w * 38 / 100), elsewhere = changed(w * 62 / 100, w * 39 / 40);
+    stbi_image_free(a);
+    stbi_image_free(b);
+    EXPECT_GT(inPanel, 500);
+    EXPECT_LT(elsewhere, 50);
+}
+
+TEST_F(WindowSmokeTest, ACourseOfEitherListIsPlayedAsAsked) {
+    for (const char* course : {"c6_sky", "c7_gates", "c2_rainbow"}) {
+        const Outcome r = Shell(Game() + " --headless --frames 40 --course " + course + " --data " +
+                                (dir_ / course).string());
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(std::string("course: ") + course + "\n"), std::string::npos) << r.out;
+    }
+}
+
+// One line per level: "level N: course NAME, winner RACER, player's place P, gems paid G".
+TEST_F(WindowSmokeTest, TheAutopilotPlaysLevelAfterLevelAndTellsEach) {
+    const Outcome r = Shell(Game() + " --headless --autopilot --frames 2400 --data " + (dir_ / "data").string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string summary = r.out.substr(r.out.find("levels finished: "));
+    std::istringstream lines(summary);
+    std::string line;
+    std::getline(lines, line);
+    const int finished = std::stoi(line.substr(std::string("levels finished: ").size()));
+    ASSERT_GE(finished, 2) << r.out;
+    // Fresh progress: the first list from its start, one course per level won; a level lost
+    // is played again on the same course.
+    const char* courses[] = {"c1_tutorial", "c2_rainbow", "c3_elevator", "c4_trampoline", "c5_long"};
+    int level = 0;
+    for (int i = 0; i < finished; ++i) {
+        ASSERT_TRUE(std::getline(lines, line)) << summary;
+        SCOPED_TRACE(line);
+        ASSERT_EQ(line.rfind("  level ", 0), 0u);
+        const int n = std::stoi(line.substr(8));
+        EXPECT_TRUE(i == 0 ? n == 1 : (n == level || n == level + 1)) << "after level " << level;
+        level = n;
+        const std::string head = "  level " + std::to_string(n) + ": course " + courses[(n - 1) % 5];
+        EXPECT_EQ(line.rfind(head + ", winner ", 0), 0u);
+        const auto place = line.find(", player's place ");
+        const auto paid = line.find(", gems paid ");
+        ASSERT_NE(place, std::string::npos);
+        ASSERT_NE(paid, std::string::npos);
+        const int p = std::stoi(line.substr(place + 17));
+        EXPECT_TRUE(p >= 1 && p <= 4);
+        EXPECT_GE(std::stoi(line.substr(paid + 12)), 0);
+        // The same line was printed as the level ended, at the reload.
+        EXPECT_NE(r.out.find(line.substr(2) + "\n"), std::string::npos);
+    }
+    // And the level in progress when the frames ran out.
+    ASSERT_TRUE(std::getline(lines, line)) << summary;
+    EXPECT_EQ(line.rfind("  level ", 0), 0u) << line;
+    EXPECT_EQ(line.find("gems paid"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ TEST_P(CourseRace, AllFourRacersEndInsideTheFinish) {
     if (HasFatalFailure()) return;
     engine.FindWithTag("Player")->AddComponent<content::Autopilot>();
     engine.FindObjectOfType<GameManager>()->StartLevel();
+    // The race is watched to its last finisher: the winner's payout must not reload the scene
+    // into the next level meanwhile.
+    GameManager::OnceReload = false;
 
     std::vector<eng::GameObject*> racers;
     for (const auto* r : {&GameManager::Player, &GameManager::Ennemy, &GameManager::Ennemy1,

@@ -123,7 +123,7 @@ TEST_F(RacerTest, ThePlayerAtTwoPointOneTakesItsOwnRingThroughThePhysicsStep) {
         if (r->gameObject().CompareTag("CirclePlayer")) own = r;
     }
     ASSERT_NE(own, nullptr);
-    const int gems = GameManager::CollectablesScr->raceGems;
+    const float gems = GameManager::CollectablesScr->score;
     // Every other ring out of the way, so this is the first ring the player meets.
     for (auto* r : engine.Find("Rings_Start")->GetComponentsInChildren<TorusScript>()) {
         if (r != own) r->GoDown();
@@ -134,7 +134,7 @@ TEST_F(RacerTest, ThePlayerAtTwoPointOneTakesItsOwnRingThroughThePhysicsStep) {
     engine.input().SetJoystick({0, 1});
     for (int i = 0; i < 30 && own->transform().Parent() != GameManager::Junk.get(); ++i) Frames(1);
     EXPECT_EQ(own->transform().Parent(), GameManager::Junk.get());
-    EXPECT_EQ(GameManager::CollectablesScr->raceGems, gems + 1);
+    EXPECT_FLOAT_EQ(GameManager::CollectablesScr->score, gems + 1);
     EXPECT_FLOAT_EQ(Player().transform().LocalScale().x, 2.175f);
 }
 

@@ -87,18 +87,18 @@ TEST_F(RingTest, OnlyItsOwnRacerBelowFullSizeTakesARing) {
     Frames(20);
     auto rings = Rings(g);
     auto* gems = GameManager::CollectablesScr.get();
-    const int before = gems->raceGems;
+    const float before = gems->score;
 
     rings[0]->OnTriggerEnter(CapsuleOf(GameManager::Ennemy));  // a bot: nothing
     GameManager::Player->transform().SetLocalScale(glm::vec3(2.15f));
     rings[1]->OnTriggerEnter(CapsuleOf(GameManager::Player));  // full size: nothing
-    EXPECT_EQ(gems->raceGems, before);
+    EXPECT_FLOAT_EQ(gems->score, before);
     EXPECT_EQ(rings[0]->transform().Parent(), &g.transform());
     EXPECT_EQ(rings[1]->transform().Parent(), &g.transform());
 
     GameManager::Player->transform().SetLocalScale(glm::vec3(2.1f));
     rings[2]->OnTriggerEnter(CapsuleOf(GameManager::Player));
-    EXPECT_EQ(gems->raceGems, before + 1);
+    EXPECT_FLOAT_EQ(gems->score, before + 1);
     EXPECT_EQ(rings[2]->transform().Parent(), GameManager::Junk.get());
     EXPECT_EQ(g._nb[0], 1);  // its share is back in the pool
 }

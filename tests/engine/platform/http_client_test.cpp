@@ -449,5 +449,41 @@ TEST_F(HttpClientTest, HeaderValuesNeverReachTheLog) {
     EXPECT_EQ(refused.response->error.find("s3cr3t"), std::string::npos);
 }
 
+// A scripted run waits between frames while exchanges are in flight: once the wait returns,
+// the very next drain delivers every answer, whether it came back, timed out or failed.
+TEST_F(HttpClientTest, AfterTheWaitForExchangesInFlightOneDrainDeliversEveryAnswer) {
+    EXPECT_EQ(HttpClient::InFlight(), 0);
+    EXPECT_TRUE(HttpClient::WaitWhileInFlight()) << "nothing in flight: returns at once";
+
+    HttpClient client;
+    HttpClient impatient;
+    impatient.SetTimeout(200ms);
+    Answer hello, slow, refused;
+    client.Get(server_.Url("/hello"), hello.Callback());
+    client.Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", refused.Callback());
+    impatient.Get(server_.Url("/slow"), slow.Callback());  // answered only after its time-out
+    EXPECT_EQ(HttpClient::InFlight(), 3);
+
+    ASSERT_TRUE(HttpClient::WaitWhileInFlight());
+    EXPECT_EQ(HttpClient::InFlight(), 0);
+    EXPECT_FALSE(hello.Arrived()) << "answers still wait for the frame loop's drain";
+    MainThread::Drain();
+    ASSERT_TRUE(hello.Arrived() && slow.Arrived() && refused.Arrived());
+    EXPECT_EQ(hello.response->body, "hi there");
+    EXPECT_NE(slow.response->error.find("time-out"), std::string::npos) << slow.response->error;
+    EXPECT_FALSE(refused.response->ok);
+}
+
+TEST_F(HttpClientTest, ExchangesOfADestroyedClientAreNoLongerInFlight) {
+    auto client = std::make_unique<HttpClient>();
+    client->Get(server_.Url("/slow"), [](const HttpResponse&) {});
+    client->Get(server_.Url("/hello"), [](const HttpResponse&) {});  // still queued
+    ASSERT_TRUE(server_.WaitForSlowRequest(5s));
+    EXPECT_EQ(HttpClient::InFlight(), 2);
+    client.reset();
+    EXPECT_EQ(HttpClient::InFlight(), 0);
+    EXPECT_TRUE(HttpClient::WaitWhileInFlight());
+}
+
 }  // namespace
 }  // namespace eng

@@ -1,0 +1,3 @@
+#include "game/battle/LeaderBoard.h"
+
+void LeaderBoard::StartRoll() { ++rolls; }

@@ -1,0 +1,30 @@
+#pragma once
+// A bot's name: picked from a word list when the banner is created and written on the banner
+// once the level has started (outside battle mode).
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace eng {
+class TextMesh;
+}
+class FaceCam;
+
+class RandomNames : public eng::Component {
+    ENG_COMPONENT(RandomNames)
+public:
+    std::vector<std::string> words;  // scene content
+    std::string lol;                 // the chosen name
+    eng::Ref<eng::TextMesh> text;    // the banner's text
+    bool once = false;
+
+    void Awake() override;
+    void Update() override;
+
+    eng::Json Describe() const override;
+
+private:
+    eng::Ref<FaceCam> _facecam;
+};
