@@ -204,9 +204,8 @@ public:
         panel->SetActive(shown_);
         panel_.Reset(panel);
     }
-    bool shown() const { return shown_; }
-
-    // "Difficulty : 3 | Lose Streak : 1 | ...": the panel's texts, shown or not.
+    // 'Txt "Difficulty : 3" | LoseStrikeTxt "Lose Streak : 1" | ...': the panel's texts, shown
+    // or not.
     static std::string Texts(eng::Engine& engine) {
         std::string out;
         for (const char* name : {"Txt", "LoseStrikeTxt", "PlatTxt", "EndLevelTxt", "FpsText"}) {
@@ -250,7 +249,7 @@ public:
             tapped_ = false;
         }
         ++sceneFrames_;
-        Observe(engine);
+        Observe();
         if (taps_ && !tapped_ && !GameManager::Start && sceneFrames_ >= 30) {
             // As a player would: a tap in the middle of the play band.
             const glm::vec2 centre(engine.screen().Width() / 2.0f, engine.screen().Height() / 2.0f);
@@ -285,10 +284,9 @@ private:
         bool started = false;
     };
 
-    void Observe(eng::Engine& engine) {
-        if (const auto* pattern = engine.FindObjectOfType<LevelPattern>(true);
-            pattern && pattern->spawnedCourse && current_->course.empty()) {
-            current_->course = pattern->spawnedCourse->name();
+    void Observe() {
+        if (current_->course.empty() && GameManager::LvlPattern && GameManager::LvlPattern->spawnedCourse) {
+            current_->course = GameManager::LvlPattern->spawnedCourse->name();
         }
         // The outcome's standings, kept as they were last seen (the reload takes them away),
         // once the race is decided: a racer has crossed the line, or the level is over.
@@ -451,6 +449,9 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
         const float dt = scripted ? kFrame : std::chrono::duration<float>(now - last).count();
         last = now;
         const int drawing = engine.ActiveSceneIndex();  // the scene this frame draws
+        // A check or a screenshot shows the same frame on any machine: its frames wait for the
+        // network's answers, as headless runs do.
+        if (scripted) eng::HttpClient::WaitWhileInFlight();
         engine.Step(dt);
         levels.AfterFrame(engine);
         debug.Apply(engine);

@@ -527,10 +527,11 @@ std::vector<Lane> RideLanes(eng::GameObject& root, eng::GameObject& platform, co
     const eng::Transform& frame = root.transform();
     for (auto* slide : platform.GetComponentsInChildren<SlidingScript>(true)) {
         const float x = frame.InverseTransformPoint(slide->transform().Position()).x;
-        float lowest = p.at.y;
+        float lowest = 1e9f;
         for (auto* spline : slide->gameObject().GetComponentsInChildren<eng::Spline>(true)) {
             lowest = std::min(lowest, LowestOf(frame, *spline));
         }
+        if (lowest > 1e8f) lowest = p.at.y;  // no rail: as low as the floor it leaves
         lanes.push_back({x - kLaneHalfWidth, x + kLaneHalfWidth, lowest - kDeathBelowRide});
     }
     if (p.exit.elevatorX) {
@@ -551,7 +552,7 @@ void BuildDeathVolumes(eng::GameObject& root, const CourseDesc& c, const std::ve
                                     LowestOf(root.transform(), *spline) - kDeathBelowRide}});
     }
 
-    for (std::size_t i = 0; i < (std::getenv("NODEATH") ? 0 : c.platforms.size()); ++i) {
+    for (std::size_t i = 0; i < c.platforms.size(); ++i) {
         const CoursePlatform& p = c.platforms[i];
         const std::string n = std::to_string(i);
         const float minX = p.at.x - p.size.x / 2.0f, maxX = p.at.x + p.size.x / 2.0f;
@@ -559,7 +560,7 @@ void BuildDeathVolumes(eng::GameObject& root, const CourseDesc& c, const std::ve
         const float leaving = LeavingZ(p);
         DeathUnderFloor(root, "Platform" + n, minX, maxX, arrival, leaving, p.at.y);
         if (i == 0) {  // behind the start line
-            DeathBox(root, "DeathBehindStart", minX - kDeathSideReach, maxX + kDeathSideReach, arrival - 6.0f,
+            DeathBox(root, "DeathBehindStart", minX - kDeathSideReach, maxX + kDeathSideReach, arrival - kDeathSideReach,
                      arrival, p.at.y - kDeathBelowEdge);
         }
 

@@ -36,7 +36,7 @@ constexpr std::array<StepShape, 3> kSteps{{{0.0f, 1.6f, 5}, {-2.3f, 1.1f, 4}, {2
 constexpr float kStepWidth = 2.2f;
 constexpr float kStepDepth = 2.2f;
 constexpr float kSpotHeight = 1.39f;  // a racer's spot above its step's top
-constexpr float kNameHeight = 2.6f;   // a name above its spot
+constexpr float kNameHeight = 1.4f;   // a name above its spot, over the racer's head
 
 const glm::vec4 kStepColour{0.92f, 0.94f, 1.0f, 1.0f};
 

@@ -88,8 +88,7 @@ void BuildNames(GameSceneUi& ui, GameManager& hub) {
     auto& placeholder = MakeText(field.gameObject(), "Placeholder", Stretch(), "Your name", 44);
     placeholder.color = Rgb(20, 48, 92, 0.45f);
     auto& input = field.gameObject().AddComponent<eng::ui::InputField>();
-    input.textComponent = &label;
-    input.placeholder = &placeholder;
+    input.placeholder = &placeholder;  // the label is written by the player's name script
     input.characterLimit = 14;  // as long as a banner shows comfortably
 
     auto& bubble = MakeImage(field.gameObject(), "Bubble", At({0.5f, 0.5f}, {0, -134}, {380, 80}), Rgb(255, 214, 64));
@@ -115,6 +114,7 @@ void BuildNames(GameSceneUi& ui, GameManager& hub) {
             auto& names = banner.AddComponent<NameInputScript>();
             names.userInputField = &input;
             names.bubble = &bubble.gameObject();
+            names.fieldLabel = &label;
         } else {
             auto& names = banner.AddComponent<RandomNames>();
             names.words = BotNames();

@@ -28,19 +28,20 @@ eng::ui::Text& Outlined(eng::ui::Text& text, float width = 0.35f) {
 // "TAP TO PLAY" with a finger that presses on a ripple, in the middle of the play band.
 eng::GameObject& BuildStartHint(GameSceneUi& ui) {
     auto& startUI = MakePanel(ui.menuCanvas, "StartUI", Stretch());
-    auto& hint = MakePanel(startUI, "Hint", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {700, 420}});
-    auto& ripple = MakeImage(hint, "Ripple", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {150, 150}},
+    // Below the racers waiting at the start, above the offers of the bottom third.
+    auto& hint = MakePanel(startUI, "Hint", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -146}, {700, 360}});
+    auto& ripple = MakeImage(hint, "Ripple", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {130, 130}},
                              {1.0f, 1.0f, 1.0f, 0.55f});
     ripple.sprite = "Ring";
     ripple.raycastTarget = false;
-    auto& hand = MakePanel(hint, "Hand", {{0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10}, {90, 180}});
-    auto& finger = MakeImage(hand, "Finger", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {64, 150}}, kWhite);
+    auto& hand = MakePanel(hint, "Hand", {{0.5f, 0.5f}, {0.5f, 0.5f}, {12, -6}, {80, 160}});
+    auto& finger = MakeImage(hand, "Finger", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -8}, {56, 130}}, kWhite);
     finger.sprite = "RoundedRect";
     finger.raycastTarget = false;
-    auto& tip = MakeImage(hand, "Tip", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0, -32}, {64, 64}}, kWhite);
+    auto& tip = MakeImage(hand, "Tip", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0, -28}, {56, 56}}, kWhite);
     tip.sprite = "Circle";
     tip.raycastTarget = false;
-    auto& label = Outlined(MakeText(hint, "TapToPlay", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 60}, {700, 110}},
+    auto& label = Outlined(MakeText(hint, "TapToPlay", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 80}, {700, 100}},
                                     "TAP TO PLAY", 76));
     label.raycastTarget = false;
     // The finger presses and lifts, the ripple breathes with it.

@@ -45,6 +45,8 @@ constexpr glm::vec4 kOrangeTop = Rgb(233, 174, 85);
 constexpr glm::vec4 kRed = Rgb(235, 70, 90);
 
 Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) { return {anchor, anchor, position, size}; }
+// A share of the parent's rectangle: grows and shrinks with it.
+Anchor Frac(float x0, float y0, float x1, float y1) { return {{x0, y0}, {x1, y1}, {0, 0}, {0, 0}}; }
 
 eng::ui::Image& Rounded(eng::GameObject& parent, const std::string& name, const Anchor& a, glm::vec4 color) {
     auto& img = MakeImage(parent, name, a, color);
@@ -76,13 +78,14 @@ eng::ui::Text& Label(eng::GameObject& parent, const std::string& name, const Anc
     return t;
 }
 
-// A text over its drop shadow; the element is the face, its first child the shadow.
+// A text over its drop shadow: the element is the shadow, its first child the face a little
+// higher (drawn after it), both always reading the same.
 eng::ui::Text& ShadowedLabel(eng::GameObject& parent, const std::string& name, const Anchor& a,
                              const std::string& text, float size) {
-    auto& face = Label(parent, name, a, text, size);
-    auto& shadow = Label(face.gameObject(), "Shadow", {{0, 0}, {1, 1}, {0, -5}, {0, 0}}, text, size, kInk);
+    auto& shadow = Label(parent, name, a, text, size, kInk);
     shadow.outlineWidth = 0.0f;
-    return face;
+    Label(shadow.gameObject(), "Face", {{0, 0}, {1, 1}, {0, 5}, {0, 0}}, text, size);
+    return shadow;
 }
 
 // A big rounded button: a darker rim, a lighter upper half and a clear label.
@@ -94,10 +97,10 @@ eng::ui::Button& BigButton(eng::GameObject& parent, const std::string& name, con
     face.type = eng::ui::ImageType::Sliced;
     face.color = bottom * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
     auto& button = o.AddComponent<eng::ui::Button>();
-    Rounded(o, "Face", {{0, 0}, {1, 1}, {0, 4}, {-10, -14}}, bottom);
-    Rounded(o, "Shine", {{0, 0.5f}, {1, 1}, {0, 0}, {-10, -14}}, top);
+    Rounded(o, "Face", Frac(0.01f, 0.07f, 0.99f, 0.97f), bottom);
+    Rounded(o, "Shine", Frac(0.01f, 0.52f, 0.99f, 0.97f), top);
     // Inset by anchors, so the label shrinks to nothing with its button.
-    Label(o, "Label", {{0.04f, 0.1f}, {0.96f, 0.9f}, {0, 0}, {0, 0}}, label, fontSize);
+    Label(o, "Label", Frac(0.04f, 0.1f, 0.96f, 0.9f), label, fontSize);
     return button;
 }
 
@@ -146,6 +149,16 @@ void BuildWinPanel(GameSceneUi& ui, WinOrDead& wod, NumberCounter& counter) {
     anim.win = true;
     anim.dimed = &Dim(panel, 0.75f);
 
+    // The leaderboard's intro, behind the panel's parts: a dim of its own and a star that
+    // flies up to the leaderboard.
+    auto& leaderDim = MakeImage(panel, "LeaderDim", Stretch(), Rgb(10, 16, 40, 0.45f));
+    leaderDim.raycastTarget = false;
+    leaderDim.gameObject().SetActive(false);
+    auto& star = Icon(panel, "Star", At({0.5f, 0.5f}, {0, 0}, {360, 360}), "Star", kGold);
+    star.gameObject().SetActive(false);
+    wod.star = &star.gameObject();
+    wod.dimed = &leaderDim.gameObject();
+
     // Place: "#1" under a crown, with "PLACE" above it.
     auto& earned = MakePanel(panel, "Earned", At({0.5f, 1}, {0, -330}, {560, 380}));
     Icon(earned, "Crown", At({0.5f, 1}, {0, -60}, {150, 110}), "Crown", kGold);
@@ -157,11 +170,12 @@ void BuildWinPanel(GameSceneUi& ui, WinOrDead& wod, NumberCounter& counter) {
     wod.youWinText = &place;
     wod.youWinText2 = &placeShadow;
 
-    // Gems: designed five times over, as it pops in at a fifth of its size.
+    // Gems: designed five times over, as it pops in at a fifth of its size. Parts that pop in
+    // are laid out by fractions of their rectangle, so they grow with it.
     auto& gem = MakePanel(panel, "Gem", At({0.5f, 1}, {0, -600}, {2600, 520}));
     Rounded(gem, "Plate", Stretch(), Rgb(20, 30, 70, 0.65f));
-    Icon(gem, "GemIcon", At({0, 0.5f}, {330, 0}, {400, 400}), "Gem", kGemBlue);
-    auto& gems = Label(gem, "GemsText", {{0, 0}, {1, 1}, {180, 0}, {-700, -80}}, "0", 420);
+    Icon(gem, "GemIcon", Frac(0.04f, 0.08f, 0.2f, 0.92f), "Gem", kGemBlue);
+    auto& gems = Label(gem, "GemsText", Frac(0.22f, 0.1f, 0.96f, 0.9f), "0", 420);
     wod.txtMuch = &gems;
 
     auto& count = Label(panel, "CountText", At({0.5f, 1}, {0, -700}, {500, 80}), "", 64, kGold);
@@ -169,7 +183,7 @@ void BuildWinPanel(GameSceneUi& ui, WinOrDead& wod, NumberCounter& counter) {
 
     // The roulette, designed at its pop-in scale's inverse: zones x2 .. x5, the needle sweeping.
     auto& wheel = MakePanel(panel, "Roulette", At({0.5f, 0.5f}, {0, -90}, {1240, 720}));
-    Rounded(wheel, "Back", {{0, 0}, {1, 1}, {0, 60}, {0, -120}}, Rgb(30, 40, 90, 0.9f));
+    Rounded(wheel, "Back", Frac(0, 0.02f, 1, 0.98f), Rgb(30, 40, 90, 0.9f));
     struct Zone {
         float from, to;
         int m;
@@ -178,25 +192,22 @@ void BuildWinPanel(GameSceneUi& ui, WinOrDead& wod, NumberCounter& counter) {
     const Zone zones[] = {{-522, -441, 2, kBlue},  {-441, -303, 3, kGreen}, {-303, -128, 4, kOrange},
                           {-128, 128, 5, kRed},    {128, 303, 4, kOrange},  {303, 441, 3, kGreen},
                           {441, 522, 2, kBlue}};
-    auto& dial = MakePanel(wheel, "Dial", At({0.5f, 1}, {0, -150}, {1044, 140}));
+    auto& dial = MakePanel(wheel, "Dial", Frac(0.06f, 0.62f, 0.94f, 0.86f));
+    const auto along = [](float x) { return 0.5f + x / (2.0f * Roulette::kSweep); };
     for (const Zone& z : zones) {
-        const float w = z.to - z.from;
-        auto& seg = MakeImage(dial, "Zone" + std::to_string(z.m), At({0.5f, 0.5f}, {(z.from + z.to) / 2, 0}, {w - 6, 140}),
+        auto& seg = MakeImage(dial, "Zone" + std::to_string(z.m), Frac(along(z.from) + 0.003f, 0, along(z.to) - 0.003f, 1),
                               z.color);
         seg.raycastTarget = false;
-        Label(seg.gameObject(), "Text", Stretch(), "x" + std::to_string(z.m), 64);
+        Label(seg.gameObject(), "Text", Frac(0.1f, 0.15f, 0.9f, 0.85f), "x" + std::to_string(z.m), 64);
     }
-    auto& needle = MakePanel(dial, "Needle", At({0.5f, 0.5f}, {0, 0}, {24, 210}));
+    auto& needle = MakePanel(dial, "Needle", Frac(0.5f, -0.2f, 0.5f, 1.25f));
+    needle.GetComponent<eng::ui::RectTransform>()->sizeDelta = {14, 0};
     Rounded(needle, "Bar", Stretch(), kWhite);
-    Icon(needle, "Tip", At({0.5f, 1}, {0, 20}, {60, 50}), "Triangle", kWhite)
-        .gameObject().transform().SetLocalEulerAngles({0, 0, 180});
-    auto& rouletteButton = BigButton(wheel, "BtnRoulette", At({0.5f, 0}, {0, 250}, {900, 220}), "", kGreen, kGreenTop);
-    auto& getText = ShadowedLabel(rouletteButton.gameObject(), "Get", {{0, 0.5f}, {1, 1}, {-40, -10}, {-220, -20}},
-                                  "GET X2", 96);
-    auto& priceRow = MakePanel(rouletteButton.gameObject(), "PriceRow", {{0, 0}, {1, 0.5f}, {-40, 16}, {-220, -10}});
-    auto& price = ShadowedLabel(priceRow, "Price", {{0, 0}, {1, 1}, {40, 0}, {-80, 0}}, "0", 84);
-    Icon(priceRow, "GemIcon", At({0.5f, 0.5f}, {-200, 0}, {80, 80}), "Gem", kGemBlue);
-    VideoMark(rouletteButton.gameObject(), At({1, 0.5f}, {-110, 0}, {150, 120}));
+    auto& rouletteButton = BigButton(wheel, "BtnRoulette", Frac(0.1f, 0.08f, 0.9f, 0.54f), "", kGreen, kGreenTop);
+    auto& getText = ShadowedLabel(rouletteButton.gameObject(), "Get", Frac(0.06f, 0.5f, 0.78f, 0.92f), "GET X2", 96);
+    auto& price = ShadowedLabel(rouletteButton.gameObject(), "Price", Frac(0.3f, 0.1f, 0.78f, 0.5f), "0", 84);
+    Icon(rouletteButton.gameObject(), "GemIcon", Frac(0.17f, 0.12f, 0.28f, 0.48f), "Gem", kGemBlue);
+    VideoMark(rouletteButton.gameObject(), Frac(0.8f, 0.25f, 0.94f, 0.75f));
     auto& roulette = wheel.AddComponent<Roulette>();
     roulette.slider = needle.GetComponent<eng::ui::RectTransform>();
     roulette.gems = &gems;
@@ -217,14 +228,13 @@ void BuildWinPanel(GameSceneUi& ui, WinOrDead& wod, NumberCounter& counter) {
     auto& next = BigButton(panel, "BtnContinue", At({0.5f, 0}, {0, 180}, {560, 140}), "CONTINUE", kBlue, kBlueTop);
     ClickTo(next, payOut);
 
-    // The leaderboard's intro: a star over a dim of its own.
-    auto& leaderDim = MakeImage(panel, "LeaderDim", Stretch(), Rgb(10, 16, 40, 0.6f));
-    leaderDim.raycastTarget = false;
-    leaderDim.gameObject().SetActive(false);
-    auto& star = Icon(panel, "Star", At({0.5f, 0.5f}, {0, 0}, {360, 360}), "Star", kGold);
-    star.gameObject().SetActive(false);
-    wod.star = &star.gameObject();
-    wod.dimed = &leaderDim.gameObject();
+    // The level-ending payout makes both offers inert.
+    if (eng::GameObject* storeGo = ui.engine.FindIncludingInactive("Collectables")) {
+        if (auto* store = storeGo->GetComponent<Collectables>()) {
+            store->rewarded = &rouletteButton;
+            store->nothanks = &noThanks;
+        }
+    }
 
     anim.earned = &earned;
     anim.gem = &gem;
@@ -335,6 +345,7 @@ void BuildHomeBar(GameSceneUi& ui, WinOrDead& wod) {
     score.gameObject().SetActive(false);
     if (auto* s = ui.hub.GetComponent<Score>()) s->tmPro = &score;
 
+    bar.SetActive(false);  // shown while the race runs
     wod.HomeUI = &bar;
 }
 

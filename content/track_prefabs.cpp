@@ -696,11 +696,17 @@ void BuildTrackGem(eng::GameObject& root) {
     const eng::SharedMaterial gem = eng::MakeMaterial("TrackGem", {0.25f, 0.85f, 1.0f, 1.0f});
     root.SetTag("Gem");
     Box(root, glm::vec3(0.0f), {1.2f, 1.4f, 1.2f}, true);
-    // A cut stone: six facets round, pointed top and bottom.
+    // A cut stone, six facets round: a low crown over a deep pointed base.
     auto& mesh = root.AddChild("GemMesh");
-    mesh.transform().SetLocalScale({1.0f, 1.3f, 1.0f});
-    Dress(mesh, eng::meshes::Sphere(0.45f, 6, 2), gem);
+    mesh.transform().SetLocalScale(glm::vec3(1.4f));
     mesh.AddComponent<KeyAnim>();
+    auto& crown = mesh.AddChild("Crown");
+    crown.transform().SetLocalPosition({0.0f, 0.12f, 0.0f});
+    Dress(crown, eng::meshes::Cone(0.5f, 0.35f, 6), gem);
+    auto& base = mesh.AddChild("Base");
+    base.transform().SetLocalPosition({0.0f, 0.12f, 0.0f});
+    base.transform().SetLocalEulerAngles({180.0f, 0.0f, 0.0f});
+    Dress(base, eng::meshes::Cone(0.5f, 0.7f, 6), gem);
 }
 
 const eng::Prefab& TrackGemPrefab() {
@@ -715,6 +721,7 @@ void BuildCourseKey(eng::GameObject& root) {
     root.AddComponent<KeyAnim>();
     // [0] The key: its bow, shaft and bit, upright.
     auto& mesh = root.AddChild("KeyMesh");
+    mesh.transform().SetLocalScale(glm::vec3(1.6f));
     auto& bow = mesh.AddChild("Bow");
     bow.transform().SetLocalPosition({0.0f, 0.45f, 0.0f});
     bow.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});

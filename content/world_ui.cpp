@@ -20,8 +20,8 @@ namespace content {
 namespace {
 
 // Scenery keeps well clear of the course (which runs along +z around x = 0) and within the fog.
-constexpr float kNearSide = 38.0f;
-constexpr float kFarSide = 95.0f;
+constexpr float kNearSide = 24.0f;
+constexpr float kFarSide = 75.0f;
 constexpr float kFromZ = -40.0f;
 constexpr float kToZ = 210.0f;
 constexpr float kSeaLevel = -16.0f;

@@ -33,14 +33,15 @@ std::string NameInputScript::DisplayName(const std::string& typed) { return Lite
 void NameInputScript::Awake() {
     _fc.Reset(GetComponent<FaceCam>());
     _userName.Reset(GetComponent<eng::TextMesh>());
+}
+
+void NameInputScript::Start() {
+    // Bound for as long as this banner lives; a field that outlives it calls nothing.
     if (userInputField) {
         userInputField->onEndEdit.AddListener(*this, [self = eng::Ref<NameInputScript>(this)](const std::string&) {
             if (self) self->SetName();
         });
     }
-}
-
-void NameInputScript::Start() {
     _playerName = eng::Prefs::HasKey(kNameKey) ? eng::Prefs::GetString(kNameKey) : std::string(kDefaultName);
     if (_playerName == kDefaultName && bubble) {
         // Invites a first name: bobs until the player sets one.
@@ -67,6 +68,10 @@ void NameInputScript::Start() {
     if (_userName) _userName->text = shown;
     if (userInputField) userInputField->SetText(_playerName);
     if (_fc) _fc->ChangeName(shown);
+}
+
+void NameInputScript::LateUpdate() {
+    if (fieldLabel && userInputField) fieldLabel->text = Literal(userInputField->text());
 }
 
 void NameInputScript::OnDestroy() { StopBubble(); }

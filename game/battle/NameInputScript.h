@@ -22,9 +22,13 @@ public:
 
     eng::Ref<eng::ui::InputField> userInputField;
     eng::Ref<eng::GameObject> bubble;
+    // The field's label, written here rather than by the field so that a name being typed
+    // shows as typed too, markup included.
+    eng::Ref<eng::ui::Text> fieldLabel;
 
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // Bound to the field's end-of-edit event.

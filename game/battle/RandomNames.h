@@ -26,5 +26,7 @@ public:
     eng::Json Describe() const override;
 
 private:
+    void Pick();
+
     eng::Ref<FaceCam> _facecam;
 };

@@ -50,7 +50,6 @@ void FadeScene::Update() {
         SetAlpha(t);
         t += dt * 0.5f * _speed;
         if (t < kCovered) return;
-        t = kCovered;
         if (_prev) _prev->SetActive(false);
         if (_next) _next->SetActive(true);
         if (reload) {
@@ -95,7 +94,8 @@ eng::Json FadeScene::Describe() const {
     return {{"t", t},
             {"activate", activate},
             {"reload", reload},
-            {"quote", quoteT ? eng::Json(quoteT->text) : eng::Json(nullptr)},
+            {"quoteT", quoteT ? eng::Json(quoteT->text) : eng::Json(nullptr)},
+            {"quotes", quote.size()},
             {"waitSceen", waitSceen},
             {"_quoteNb", _quoteNb},
             {"_okToLoad", _okToLoad},

@@ -4,6 +4,7 @@
 // the hub to reload) or to swap one panel for another.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"

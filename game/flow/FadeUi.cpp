@@ -23,7 +23,6 @@ void FadeUi::Update() {
     if (_activate) {
         _t += d;
         if (_t < kCovered) return;
-        _t = kCovered;
         if (keys) keys->SetActive(!_open);
         EnterSky();
         if (_next) _next->SetActive(_open);

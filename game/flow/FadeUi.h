@@ -1,6 +1,8 @@
 #pragma once
 // The menu fade: a smaller group that covers while the home screen swaps to a shop panel (or
 // back), then uncovers; on the way out it may start the level.
+#include <utility>
+
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/canvas_group.h"

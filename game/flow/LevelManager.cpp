@@ -1,9 +1,11 @@
 #include "game/flow/LevelManager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
@@ -28,7 +30,11 @@ void LevelManager::Update() {
 }
 
 void LevelManager::LoadScene(int index) {
-    if (_loading || !engine().HasScene(index)) return;
+    if (!engine().HasScene(index)) {
+        eng::Log::Error("LevelManager.LoadScene: there is no scene with build index " + std::to_string(index));
+        return;
+    }
+    if (_loading) return;  // one load at a time
     StartRoutine(LoadRoutine(index));
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The loader: one per process, kept across scene loads, with a progress bar that eases toward
 // the load's progress while a scene loads.
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/image.h"
-
-#include <glm/glm.hpp>
 
 class LevelManager : public eng::Component {
     ENG_COMPONENT(LevelManager)

@@ -76,7 +76,6 @@ void EndGame::Start() {
 }
 
 void EndGame::LayOutEndBar() {
-    _laidOut = true;
     if (multGroup) {
         for (int i = 0; i < multGroup->ChildCount(); ++i) {
             eng::Transform* block = multGroup->Child(i);

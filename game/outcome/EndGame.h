@@ -60,7 +60,6 @@ public:
     glm::vec3 _initialpos{0.0f};
     eng::Color32 _outl{255, 255, 255, 255};
     bool _once2 = true;
-    bool _laidOut = false;
     int heLose = 0;                 // bots that have reached the finish
     float _chestMultiplier = 0.0f;  // the multiplier the opened chest pays with; 0 until opened
     eng::Ref<WinOrDead> _wod;

@@ -1,6 +1,8 @@
 #include "game/outcome/Score.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 void Score::Start() { DisplayScore(score); }
 
@@ -40,8 +42,10 @@ void Score::ExactScore(const std::string& tagos, float value) {
 
 int Score::GetRank(const std::string& tagos) const {
     auto ordered = Counts;
+    // A tally that is not a number ranks below every other, so the order stays well defined.
+    const auto key = [](float v) { return std::isnan(v) ? -std::numeric_limits<float>::infinity() : v; };
     std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
+                     [&](const auto& a, const auto& b) { return key(a.second) > key(b.second); });
     for (std::size_t i = 0; i < ordered.size(); ++i) {
         if (ordered[i].first == tagos) return static_cast<int>(i) + 1;
     }

@@ -70,6 +70,13 @@ void WinOrDead::Start() {
     once = true;
 }
 
+void WinOrDead::Update() {
+    // The race's home bar shows from the level start until the outcome.
+    if (_homeShown || !GameManager::Start || !once) return;
+    _homeShown = true;
+    SetActive(HomeUI, true);
+}
+
 void WinOrDead::RankePod(eng::Transform& trans) {
     if (!_rankonce) return;
     _rankonce = false;

@@ -58,6 +58,7 @@ public:
     std::vector<std::string> outcomes;
 
     void Start() override;
+    void Update() override;
 
     // Standings.
     void RankePod(eng::Transform& trans);
@@ -104,6 +105,7 @@ private:
     bool _endLevelOnce = true;
     bool _deadLevelOnce = true;
     bool _wonPending = false;
+    bool _homeShown = false;
     int _level = 0;
     int _scorar = 0;
     float _multiplicator = 1.0f;

@@ -861,9 +861,12 @@ void PlayerMovement::GetOnTop(const glm::vec3& podPos) {
     transform().SetPosition(glm::vec3(0.0f));
     podiumpos = podPos;
     if (child) {
+        // The body stands on the step, 1.39 below the spot, where the frozen racer's update
+        // keeps it: the winner, whose movement stays off, would otherwise float above its step.
+        constexpr float kSpotAboveStep = 1.39f;
         child->SetLocalScale(glm::vec3(1.1f));
         child->SetParent(nullptr, true);
-        child->SetPosition(podPos);
+        child->SetPosition(podPos - glm::vec3(0.0f, kSpotAboveStep, 0.0f));
     }
     SetTrail(false);
     ps = nullptr;

@@ -1,19 +1,26 @@
 // The course check: every course of both lists loads, each platform is its own island of the
 // navigation mesh, and every slide lands on the next platform's mesh inside its arrival
 // trigger (the last slides inside the "Finish" trigger). Together the courses use every slide
-// variant, an elevator, number gates of every sign, swing doors and the finish door.
+// variant, an elevator, number gates of every sign, swing doors and the finish door. Every
+// floor edge has a death volume close beneath it, and no death volume reaches a racer riding a
+// slide or a toboggan, or being set down from one.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "content/course_lists.h"
 #include "content/course_loader.h"
+#include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "engine/anim/spline.h"
 #include "engine/physics/box_collider.h"
+#include "game/flow/GameManager.h"
 #include "game/outcome/EndGame.h"
 #include "game/track/ActivatePlat.h"
 #include "game/track/Door.h"
@@ -180,6 +187,160 @@ TEST_F(CourseCheck, PlatformsAreIslandsAndEverySlideLandsOnTheNextOne) {
                                "lastRamp", "elevator", "toboggan", "gate random", "gate subtract",
                                "gate add", "gate multiply", "swing door", "finish door"}) {
         EXPECT_TRUE(used.contains(needed)) << needed;
+    }
+}
+
+TEST_F(CourseCheck, AFallIsCaughtCloseUnderEveryFloorEdgeAndNoRiderIsCaught) {
+    Boot();
+    std::vector<std::string> names = Listed("levels2");
+    for (const auto& n : Listed("levels3")) names.push_back(n);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const content::CourseDesc desc = content::ReadCourseFile(kCourses + "/" + name + ".json");
+        const eng::Prefab* prefab = content::FindCourse(name);
+        ASSERT_NE(prefab, nullptr);
+        eng::GameObject& root = engine.Instantiate(*prefab);
+        Frames(1);
+
+        std::vector<const eng::BoxCollider*> dead;
+        for (auto* box : root.GetComponentsInChildren<eng::BoxCollider>(true)) {
+            if (box->gameObject().CompareTag("Dead") && box->isTrigger) dead.push_back(box);
+        }
+        auto caught = [&](glm::vec3 p) {
+            return std::any_of(dead.begin(), dead.end(), [&](const auto* box) { return Inside(*box, p); });
+        };
+
+        // What racers ride over the gaps, and where they are set down.
+        struct Ride {
+            float x, lowest, minZ, maxZ;
+        };
+        std::vector<Ride> rides;
+        auto riderClear = [&](const eng::Spline& spline, float x, float hang, const std::string& what) {
+            Ride ride{x, 1e9f, 1e9f, -1e9f};
+            for (int k = 0; k <= 80; ++k) {
+                const glm::vec3 p = spline.Evaluate(k / 80.0).position;
+                ride.lowest = std::min(ride.lowest, p.y);
+                ride.minZ = std::min(ride.minZ, p.z);
+                ride.maxZ = std::max(ride.maxZ, p.z);
+                EXPECT_FALSE(caught(p - glm::vec3(0.0f, hang, 0.0f))) << what << " at " << k / 80.0;
+            }
+            return ride;
+        };
+        for (auto* slide : root.GetComponentsInChildren<SlidingScript>(true)) {
+            const std::string what = "slide " + slide->gameObject().Path();
+            for (auto* spline : slide->gameObject().GetComponentsInChildren<eng::Spline>(true)) {
+                // A racer at full size hangs 2.8 under the rail.
+                rides.push_back(riderClear(*spline, slide->transform().Position().x, 2.8f, what));
+                const glm::vec3 end = spline->Evaluate(1.0).position - glm::vec3(0.0f, 2.8f, 0.0f);
+                if (slide->dest) {
+                    for (int k = 0; k <= 20; ++k) {
+                        const glm::vec3 p = glm::mix(end, slide->dest->Position(), k / 20.0f);
+                        EXPECT_FALSE(caught(p)) << what << " set down, at " << k / 20.0;
+                    }
+                }
+            }
+        }
+        for (auto* t : root.GetComponentsInChildren<Toboggan>(true)) {
+            if (auto* spline = t->GetComponent<eng::Spline>()) {
+                rides.push_back(riderClear(*spline, t->transform().Position().x, 0.5f, "toboggan"));
+            }
+        }
+        for (std::size_t i = 0; i < desc.platforms.size(); ++i) {
+            const auto& p = desc.platforms[i];
+            if (p.exit.elevatorX) {
+                const float edge = p.at.z + p.size.z / 2.0f;
+                rides.push_back({p.at.x + *p.exit.elevatorX, p.at.y - 0.5f, edge - 1.0f, edge + content::kElevatorExitZ});
+            }
+        }
+
+        // Just past every edge of every floor, a step off is caught 1 under the floor's top;
+        // where a ride passes, within 3 under the lowest point of a racer hanging from it.
+        struct FloorRect {
+            glm::vec3 top;
+            float minX, maxX, minZ, maxZ;
+        };
+        std::vector<FloorRect> floors;
+        for (const auto& p : desc.platforms) {
+            floors.push_back({p.at, p.at.x - p.size.x / 2.0f, p.at.x + p.size.x / 2.0f, p.at.z - p.size.z / 2.0f,
+                              p.at.z + p.size.z / 2.0f});
+        }
+        const auto& f = desc.finish;
+        floors.push_back({f.at, f.at.x - f.floor.x / 2.0f, f.at.x + f.floor.x / 2.0f, f.at.z, f.at.z + f.floor.z});
+        for (std::size_t i = 0; i < floors.size(); ++i) {
+            const FloorRect& r = floors[i];
+            const bool finish = i + 1 == floors.size();
+            std::vector<std::pair<glm::vec3, std::string>> edges;
+            for (int k = 0; k <= 8; ++k) {
+                const float x = r.minX + (r.maxX - r.minX) * k / 8.0f;
+                const float z = r.minZ + (r.maxZ - r.minZ) * k / 8.0f;
+                edges.push_back({{r.minX - 0.6f, r.top.y, z}, "left"});
+                edges.push_back({{r.maxX + 0.6f, r.top.y, z}, "right"});
+                edges.push_back({{x, r.top.y, r.minZ - 0.6f}, "arrival"});
+                // The finish floor's far end is the end bar's, beyond the course.
+                if (!finish) edges.push_back({{x, r.top.y, r.maxZ + 0.6f}, "leaving"});
+            }
+            for (const auto& [at, side] : edges) {
+                std::ostringstream what;
+                what << "floor " << i << " " << side << " edge at (" << at.x << ", " << at.z << ")";
+                const auto ride = std::find_if(rides.begin(), rides.end(),
+                                               [&](const Ride& rd) {
+                                                   return std::abs(rd.x - at.x) < 2.3f && at.z > rd.minZ - 1.0f &&
+                                                          at.z < rd.maxZ + 1.0f;
+                                               });
+                if (ride != rides.end()) {
+                    EXPECT_TRUE(caught({at.x, std::min(ride->lowest - 2.8f, r.top.y) - 3.0f, at.z})) << what.str() << " (ride)";
+                } else {
+                    EXPECT_TRUE(caught(at - glm::vec3(0.0f, 1.0f, 0.0f))) << what.str();
+                }
+            }
+        }
+        engine.DestroyImmediate(root);
+        Frames(1);
+    }
+}
+
+TEST_F(CourseCheck, APlayerWhoStepsOffAFloorIsRespawnedWithinSeconds) {
+    // Off each side of the second platform and off the back of the start one, still steering.
+    const struct {
+        glm::vec3 from;
+        glm::vec2 joystick;
+        float minX, maxX, minZ;  // the floor it leaves
+        const char* where;
+    } cases[] = {{{5.5f, 0.8f, 32.0f}, {1, 0}, -7, 7, 24, "right side"},
+                 {{-5.5f, 0.8f, 30.0f}, {-1, 0}, -7, 7, 24, "left side"},
+                 {{2.0f, 0.8f, -2.5f}, {0, -1}, -7, 7, -4, "behind the start"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        eng::ResetProcessState();
+        ::setenv("TORUS_COURSES_DIR", kCourses.c_str(), 1);
+        content::ResetCourseLists();
+        ASSERT_TRUE(content::ChooseCourse("c1_tutorial"));
+        engine.random().Seed(3);
+        engine.LoadSceneNow(content::kGameScene);
+        engine.Step(kFrame);
+        engine.FindObjectOfType<GameManager>()->StartLevel();
+        Frames(2);
+        eng::GameObject& player = *GameManager::Player;
+        player.transform().SetPosition(c.from);
+        Frames(15);  // on the floor: its respawn point is known
+        engine.input().SetJoystick(c.joystick);
+        auto onFloor = [&](glm::vec3 p) {
+            return p.x > c.minX && p.x < c.maxX && p.z > c.minZ && p.y > 0.3f;
+        };
+        bool off = false;
+        int frames = 0;
+        for (; frames < 30 * 20; ++frames) {
+            Frames(1);
+            const glm::vec3 p = player.transform().Position();
+            if (!off && !onFloor(p)) {
+                off = true;
+                frames = 0;
+            }
+            if (off && onFloor(p)) break;  // put back on its respawn point
+        }
+        EXPECT_TRUE(off);
+        EXPECT_LT(frames, 30 * 5) << "frames after stepping off";
+        engine.input().SetJoystick({0, 0});
     }
 }
 

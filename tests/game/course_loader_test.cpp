@@ -14,7 +14,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
+#include "game/economy/Collectables.h"
+#include "game/economy/KeyAnim.h"
+#include "game/flow/GameManager.h"
 #include "game/outcome/EndGame.h"
+#include "game/racers/PlayerTrigger.h"
 #include "game/track/ActivatePlat.h"
 #include "game/track/Door.h"
 #include "game/track/Elevator.h"
@@ -92,6 +96,14 @@ TEST(CourseParse, MalformedCoursesAreTurnedDownNamingTheFileElementAndField) {
         {"/gates", Json::array({Json{{"at", Json::array({0, 0, 30})}, {"sign", "divide"}}}),
          "c9_test.json: gates[0].sign: expected one of random, subtract, add, multiply"},
         {"/finish/at", Json::array({3, 0, 48}), "c9_test.json: finish.at: the finish is centred on x 0"},
+        {"/gems", Json{{"at", Json::array({0, 1, 30})}}, "c9_test.json: gems: expected a list"},
+        {"/gems", Json::parse(R"([{"at": [0, 1]}])"), "c9_test.json: gems[0].at: expected three numbers"},
+        {"/keys", Json::parse(R"([{"pos": [0, 1, 30]}])"), "c9_test.json: keys[0].pos: unknown field"},
+        {"/keys", Json::parse(R"([{}])"), "c9_test.json: keys[0].at: missing"},
+        {"/gems", Json::parse(R"([{"at": [0, 1.2, 30]}, {"at": [0, 1.2, 20]}])"),
+         "c9_test.json: gems[1].at: not over a floor (0.5 to 3 above a platform or the finish floor)"},
+        {"/keys", Json::parse(R"([{"at": [0, 4, 30]}])"),
+         "c9_test.json: keys[0].at: not over a floor (0.5 to 3 above a platform or the finish floor)"},
     };
     for (const Case& c : cases) {
         Json j = Minimal();
@@ -251,6 +263,39 @@ TEST_F(CourseListTest, WithoutAListFileBothListsAreEmpty) {
     EXPECT_TRUE(lists.levels2.empty());
     EXPECT_TRUE(lists.levels3.empty());
     EXPECT_TRUE(LoggedStarting("lists.json: cannot be read"));
+}
+
+TEST_F(CourseBuildTest, TrackGemsAndKeysFloatWhereTheyAreAndThePlayerTakesAGemForThree) {
+    Json j = Minimal();
+    j["gems"] = Json::parse(R"([{"at": [-5, 1.2, 30]}, {"at": [0, 1.2, 50]}])");
+    j["keys"] = Json::parse(R"([{"at": [5, 1.3, 34]}])");
+    eng::GameObject& root = Spawn(j);
+
+    std::vector<eng::GameObject*> gems, keys;
+    for (eng::Transform* child : root.transform().Children()) {
+        if (child->gameObject().CompareTag("Gem")) gems.push_back(&child->gameObject());
+        if (child->gameObject().CompareTag("Key")) keys.push_back(&child->gameObject());
+    }
+    ASSERT_EQ(gems.size(), 2u);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(gems[1]->transform().Position(), glm::vec3(0.0f, 1.2f, 50.0f));
+    EXPECT_TRUE(gems[0]->GetComponent<eng::BoxCollider>()->isTrigger);
+    // The key's mesh is its first child: the racer shrinks it away on pickup.
+    EXPECT_EQ(keys[0]->Child(0)->name(), "KeyMesh");
+    EXPECT_NE(keys[0]->GetComponent<KeyAnim>(), nullptr);
+    EXPECT_TRUE(keys[0]->GetComponent<eng::BoxCollider>()->isTrigger);
+    // Both bob: half a unit up within a second.
+    const float keyY = keys[0]->transform().Position().y;
+    Frames(30);
+    EXPECT_GT(keys[0]->transform().Position().y, keyY + 0.4f);
+
+    auto* trigger = GameManager::Player->GetComponent<PlayerTrigger>();
+    ASSERT_NE(trigger, nullptr);
+    const float score = GameManager::CollectablesScr->score;
+    trigger->OnTriggerEnter(*gems[0]->GetComponent<eng::BoxCollider>());
+    EXPECT_FLOAT_EQ(GameManager::CollectablesScr->score, score + 3.0f);
+    Frames(10);
+    EXPECT_FALSE(gems[0]->ActiveSelf());
 }
 
 }  // namespace

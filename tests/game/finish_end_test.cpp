@@ -1,6 +1,6 @@
 // The finish at the end of a course: the end-bar labels and colours, the two layouts, who wins
 // at the line, the podium placement and colours, and the chest's multiplier reaching the payout.
-#include <clocale>
+#include <cmath>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -10,15 +10,18 @@
 
 #include "content/finish_prefab.h"
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "game/economy/ChestGem.h"
 #include "game/flow/GameManager.h"
 #include "game/outcome/EndGame.h"
 #include "game/outcome/WinOrDead.h"
+#include "game/racers/CamFollow.h"
 #include "game/racers/FaceCam.h"
 #include "game/racers/PlayerMovement.h"
 #include "game/rings/PlayerColor.h"
+#include "game/track/Door.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -82,6 +85,23 @@ TEST_F(FinishTest, SixBlocksAreLaidOutLabelledAndPaintedWithAPointWhateverTheNum
     EndGame& end = Build(true);
     EXPECT_EQ(Labels(end), expected);
     std::locale::global(before);
+}
+
+TEST_F(FinishTest, ABarWithFewerColoursThanBlocksRepeatsTheColours) {
+    Boot();
+    auto& course = engine.CreateObject("Course");
+    content::CourseFinish f;
+    f.at = {0.0f, 0.0f, 300.0f};
+    f.blocks = 7;
+    content::BuildFinish(course, f);
+    auto* end = course.GetComponentInChildren<EndGame>(true);
+    end->rainbow.resize(3);
+    Frames(1);  // laid out on its first frame
+    for (int i = 0; i < 7; ++i) {
+        auto* r = end->multGroup->Child(i)->Child(0)->Child(1)->gameObject().GetComponent<eng::MeshRenderer>();
+        EXPECT_EQ(r->sharedMaterial(), end->rainbow[static_cast<std::size_t>(i % 3)]) << i;
+    }
+    EXPECT_EQ(Labels(*end).back(), "x2.2");
 }
 
 TEST_F(FinishTest, BlockLabelsRoundToOneDecimalAndSurviveNonFiniteInput) {
@@ -201,6 +221,8 @@ TEST_F(FinishTest, EachPlacePaintsItsOwnPodiumStep) {
 
 TEST_F(FinishTest, ThePodiumPlacementPutsTheFirstThreeOnTheirSpotsAndHidesTheLast) {
     EndGame& end = Build(true);
+    engine.FindObjectOfType<GameManager>()->StartLevel();  // the bots join the race
+    Frames(2);
     std::vector<eng::GameObject*> racers{GameManager::Ennemy1.get(), GameManager::Player.get(),
                                          GameManager::Ennemy.get(), GameManager::Ennemy2.get()};
     for (auto* r : racers) ASSERT_NE(r, nullptr);
@@ -214,7 +236,9 @@ TEST_F(FinishTest, ThePodiumPlacementPutsTheFirstThreeOnTheirSpotsAndHidesTheLas
     for (std::size_t i = 0; i < 3; ++i) {
         auto* pm = racers[i]->GetComponent<PlayerMovement>();
         ASSERT_TRUE(pm->child);
-        EXPECT_LT(glm::distance(pm->child->Position(), spots[i]->Position()), 1e-3f) << i;
+        // Standing on the step, 1.39 below the spot.
+        const glm::vec3 standing = spots[i]->Position() - glm::vec3(0.0f, 1.39f, 0.0f);
+        EXPECT_LT(glm::distance(pm->child->Position(), standing), 1e-3f) << i;
         EXPECT_TRUE(pm->fin) << i;
         const std::string banner = pm->fc && !pm->fc->GetName().empty() ? pm->fc->GetName() : racers[i]->name();
         EXPECT_EQ(names[i]->text, banner) << i;
@@ -283,6 +307,37 @@ TEST_F(FinishTest, TheChestOnTheBarOpensWhenThePlayerTouchesIt) {
     GameManager::Player->transform().SetPosition(end.chestGem->transform().Position());
     Frames(3);
     EXPECT_FLOAT_EQ(end._chestMultiplier, EndGame::BlockMultiplier(block->SiblingIndex()));
+}
+
+TEST_F(FinishTest, WhoeverWinsTheCameraSettlesOnThePodiumOverTheFinishDoor) {
+    for (bool botFirst : {false, true}) {
+        SCOPED_TRACE(botFirst);
+        eng::ResetProcessState();
+        EndGame& end = Build(true);
+        engine.FindObjectOfType<GameManager>()->StartLevel();
+        Frames(2);
+        auto* cam = engine.FindWithTag("MainCamera")->GetComponent<CamFollow>();
+        ASSERT_TRUE(cam->podiumView);
+        if (botFirst) {
+            // The winning bot's body is followed, as the racers' finish handling does.
+            end.HeLose();
+            cam->target = GameManager::Ennemy->GetComponent<PlayerMovement>()->child;
+            cam->Over(true);
+        } else {
+            end.HeWins(true);
+        }
+        Frames(90);
+        const glm::vec3 p = end.pod->transform().Position();
+        const glm::vec3 c = cam->transform().Position();
+        const glm::vec3 doorTop = end.door->transform().Position() + glm::vec3(0.0f, 6.0f, 0.0f);
+        EXPECT_LT(c.z, doorTop.z);  // in front of the door...
+        EXPECT_GT(c.y, doorTop.y);  // ...and above it
+        EXPECT_GT(glm::dot(cam->transform().Forward(), glm::normalize(p - c)), 0.9f);
+        // The whole podium fits across the lens.
+        const float across = 2.0f * glm::distance(c, p) *
+                             std::tan(glm::radians(cam->GetComponent<eng::Camera>()->fieldOfView) / 2.0f);
+        EXPECT_GT(across, 2.0f * 4.5f);
+    }
 }
 
 }  // namespace

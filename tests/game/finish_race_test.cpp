@@ -53,7 +53,9 @@ TEST_F(FinishRaceTest, TheFirstFinisherPutsThreeRacersOnThePodium) {
         ASSERT_TRUE(standings[i]);
         auto* pm = standings[i]->GetComponent<PlayerMovement>();
         ASSERT_TRUE(pm && pm->child);
-        EXPECT_LT(glm::distance(pm->child->Position(), spots[i]->Position()), 0.05f);
+        // Every body stands on its step, 1.39 below its spot, the winner's too.
+        const glm::vec3 standing = spots[i]->Position() - glm::vec3(0.0f, 1.39f, 0.0f);
+        EXPECT_LT(glm::distance(pm->child->Position(), standing), 0.05f);
         ASSERT_TRUE(pm->fc);
         EXPECT_EQ(names[i]->text, pm->fc->GetName().empty() ? standings[i]->name() : pm->fc->GetName());
     }

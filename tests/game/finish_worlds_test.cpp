@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "game/battle/Battle.h"
 #include "game/flow/GameManager.h"
+#include "game/outcome/DonutPattern.h"
 #include "game/outcome/EndManager.h"
 #include "scene_fixture.h"
 
@@ -54,7 +55,7 @@ TEST_F(WorldsTest, TheSceneHasTwelveNamedWorldsWithPicturesAndWritesItsKeysBack)
     for (const char* key : {"NewBackground", "Fill", "DonutPlayers", "bonus"}) {
         EXPECT_TRUE(eng::Prefs::HasKey(key)) << key;
     }
-    EXPECT_NE(engine.Find("MenuUI/ProgressPanel"), nullptr);
+    EXPECT_NE(engine.Find("MenuCanvas/MenuUI/ProgressPanel"), nullptr);
 }
 
 TEST_F(WorldsTest, SkyAndFogFollowTheWorld) {
@@ -178,6 +179,43 @@ TEST_F(WorldsTest, BattleModeChangesNoProgress) {
         EXPECT_FLOAT_EQ(s.fogEndDistance, warm ? 120.0f : 145.0f);
     }
     EXPECT_EQ(eng::Prefs::GetInt("NewBackground"), 5);
+}
+
+TEST_F(WorldsTest, TheTwoStepPanelShowsTheWorldTwoAheadAndFillsTwoSteps) {
+    Boot();
+    // A variant panel of five worlds on its own object, on a save at world 3 with one step.
+    eng::Prefs::SetInt("Background", 3);
+    eng::Prefs::SetInt("Fill", 1);
+    auto& holder = engine.CreateObject("Variant");
+    holder.SetActive(false);
+    auto& d = holder.AddComponent<DonutPattern>();
+    for (int i = 0; i < 5; ++i) {
+        auto& w = holder.AddChild("W" + std::to_string(i));
+        w.SetActive(false);
+        d.background.emplace_back(&w);
+        d.backImg.push_back({"Pic" + std::to_string(i), {255, 255, 255, 255}});
+    }
+    auto image = [&](const char* name) { return &holder.AddChild(name).AddComponent<eng::ui::Image>(); };
+    d.map1 = image("Map1");
+    d.map2 = image("Map2");
+    d.fill1 = image("Fill1");
+    d.fill2 = image("Fill2");
+    d.full = "Full";
+    holder.SetActive(true);  // created: reads and writes back its keys, shows its world
+    EXPECT_TRUE(d.background[3]->ActiveSelf());
+    EXPECT_TRUE(eng::Prefs::HasKey("DonutPlayers"));
+
+    d.DonutPlayersManager();  // the second step fills: the panel starts over
+    EXPECT_EQ(d.map1->sprite, "Pic3");
+    EXPECT_EQ(d.map2->sprite, "Pic0");  // 3 + 2 is not below 5
+    EXPECT_EQ(d.fill1->sprite, "Full");
+    EXPECT_EQ(d.fill2->sprite, "Full");
+    EXPECT_EQ(eng::Prefs::GetInt("Fill"), 0);
+    EXPECT_EQ(eng::Prefs::GetInt("Background"), 4);
+    d.DonutPlayersManager();
+    EXPECT_EQ(d.map1->sprite, "Pic4");
+    EXPECT_EQ(eng::Prefs::GetInt("Background"), 0);
+    EXPECT_EQ(eng::Prefs::GetInt("Fill"), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/render/rich_text.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "game/battle/Keyboard.h"
 #include "game/battle/NameInputScript.h"
 #include "game/battle/RandomNames.h"
@@ -113,6 +114,10 @@ TEST_F(NamesTest, EndingTheEditSavesTheNameAsTypedAndShowsItLiterally) {
         EXPECT_EQ(Seen(BannerText("Player"), &sprites), U32(c.typed));
         EXPECT_EQ(sprites, 0);
         EXPECT_EQ(Seen(Banner("Player").GetName()), U32(c.typed));
+        Frames(1);
+        ASSERT_TRUE(PlayerNames().fieldLabel);
+        EXPECT_EQ(Seen(PlayerNames().fieldLabel->text, &sprites), U32(c.typed));
+        EXPECT_EQ(sprites, 0);
         EXPECT_EQ(PlayerNames().Describe()["bubbleMoving"], !c.bubbleStops);
         // The speed icon in front of the name stays an icon.
         Banner("Player").Speed();

@@ -141,6 +141,11 @@ TEST_F(FlowScreenTest, TheLoaderIsOnePerProcessAndShowsItsBarWhileLoading) {
     EXPECT_FALSE(back.ActiveSelf());
     engine.RunFrames(2, kFrame);
     EXPECT_EQ(engine.ActiveSceneIndex(), 0);
+
+    first->LoadScene(5);
+    EXPECT_TRUE(eng::Log::Contains("LevelManager.LoadScene: there is no scene with build index 5", eng::LogLevel::Error));
+    engine.RunFrames(2, kFrame);
+    EXPECT_EQ(engine.ActiveSceneIndex(), 0);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(GameSceneTest, TapStartsOnlyStrictlyInsideThePlayBand) {
         eng::ResetProcessState();
         KiteflySdk::KFCallRecord::Enable(true);
         Boot();
-        Tap({600.0f, static_cast<float>(c.y)});
+        Tap({12.0f, static_cast<float>(c.y)});  // the screen's edge, clear of the home screen's buttons
         EXPECT_EQ(GameManager::Start, c.starts);
         EXPECT_EQ(ProgressionEvents(), c.starts ? 1 : 0);
     }
@@ -46,13 +46,13 @@ TEST_F(GameSceneTest, TapStartsOnlyStrictlyInsideThePlayBand) {
 
 TEST_F(GameSceneTest, TapOnASelectedButtonOnlyLogsUIAndFiresTheButton) {
     Boot();
-    auto* battle = Find<eng::ui::Button>("BtnBattle");
-    ASSERT_NE(battle, nullptr);
-    const glm::vec2 at = battle->gameObject().GetComponent<eng::ui::RectTransform>()->ScreenCenter();
+    auto* upgrade = Find<eng::ui::Button>("BtnMult");
+    ASSERT_NE(upgrade, nullptr);
+    const glm::vec2 at = upgrade->gameObject().GetComponent<eng::ui::RectTransform>()->ScreenCenter();
     ASSERT_GT(at.y, kH - kH / 1.1);  // inside the band: only the interface check keeps it out
     Tap(at);
     EXPECT_FALSE(GameManager::Start);
-    EXPECT_EQ(battle->ClickCount(), 1);
+    EXPECT_EQ(upgrade->ClickCount(), 1);
     EXPECT_TRUE(eng::Log::Contains("UI", eng::LogLevel::Info));
 }
 

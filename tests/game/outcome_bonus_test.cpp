@@ -71,12 +71,12 @@ TEST_F(BonusTest, ANewValueReplacesTheRunningCountAndASecondTextCountsAfterwards
     Boot();
     auto& counter = MakeCounter();
     counter.SetValue(170);
-    Frames(3);
-    counter.SetValue(34);  // starts again from 170, the last value set
-    auto writes = CountTo(counter, 34);
-    ASSERT_FALSE(writes.empty());
-    EXPECT_EQ(writes.front(), "x 34");  // 34 - 170 in 17 steps of -8 ... reached from 170
-    EXPECT_EQ(counter.text->text, "x 34");
+    Frames(3);  // the screen shows about x 40
+    // The new count starts from 170, the value last set, in steps of (34 - 170) / 17.
+    const auto writes = CountTo(counter, 34);
+    ASSERT_EQ(writes.size(), 17u);
+    EXPECT_EQ(writes.front(), "x 162");
+    EXPECT_EQ(writes.back(), "x 34");
 
     auto& chest = engine.CreateObject("Chest").AddComponent<eng::ui::Text>();
     counter.chestText = &chest;
@@ -165,7 +165,7 @@ TEST_F(BonusTest, TheProgressBarFollowsThePlayerToTheFinishAndStaysFull) {
     engine.CreateObject("Finish").transform().SetPosition({0, 0, 200});
     GameManager::Start = true;
     GameManager::Player->transform().SetPosition({0, 20, 50});
-    Frames(1);
+    Frames(2);  // the bar shows with the race, then follows
     EXPECT_NEAR(progress->Fill(), 0.25f, 0.01f);
     GameManager::Player->transform().SetPosition({0, 20, 260});
     Frames(1);

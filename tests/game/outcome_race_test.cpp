@@ -142,6 +142,11 @@ TEST_F(OutcomeTest, AWinHoldingThreeKeysOpensTheTreasureInsteadOfPayingAtOnce) {
 
 TEST_F(OutcomeTest, FinishingLastShowsTheLosePanelAndCountsTheLoss) {
     Boot();
+    EXPECT_FALSE(Shown("HomeUI"));  // not on the home screen
+    Tap({600.0f, 896.0f});
+    ASSERT_TRUE(GameManager::Start);
+    Frames(1);
+    EXPECT_TRUE(Shown("HomeUI"));  // the race's bar
     const int strike = eng::Prefs::GetInt("LoseStrike");
     PlayerAt(3);
     Wod().YouLose(0, Bot(), false, true);

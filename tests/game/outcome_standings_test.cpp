@@ -1,5 +1,6 @@
 // The standings: the score tallies and their ranking, and the racers' finishing order taken
 // once per race from the first finisher.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ TEST(ScoreRanking, TalliesRankHighestFirstAndTiesKeepTheirInsertionOrder) {
         {"ties keep the order", {{"Ennemy", 1, false}, {"Ennemy1", 1, false}}, "Ennemy1", 2},
         {"a new tag comes after equal ones", {{"Late", 0, true}}, "Late", 6},
         {"a new tag with the most is first", {{"Late", 5, true}}, "Late", 1},
+        {"a tally that is not a number ranks last", {{"Player", std::nanf(""), true}}, "Player", 5},
         {"adds accumulate", {{"Ennemy3", 1, false}, {"Ennemy3", 1, false}, {"Player", 1.5f, true}}, "Ennemy3", 1},
     };
     for (const auto& c : cases) {

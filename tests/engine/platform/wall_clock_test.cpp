@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/text_format.h"
+
 namespace eng {
 namespace {
 
@@ -17,6 +19,8 @@ TEST(WallClockTest, AFixedInstantStandsUntilReset) {
     EXPECT_TRUE(WallClock::IsFixed());
     EXPECT_EQ(WallClock::Now(), fixed);
     EXPECT_EQ(WallClock::Now(), fixed) << "a fixed clock does not run";
+    // The calendar the game reads dates from follows it.
+    EXPECT_EQ(FormatIso8601Utc(NowUtc()), "2026-12-23T10:00:00.000Z");
 
     WallClock::Reset();  // what the process reset calls
     EXPECT_FALSE(WallClock::IsFixed());
