@@ -49,7 +49,7 @@ public:
     // Empty and filled key icon: a sprite and its tint.
     std::string keyLock = "Key";
     std::string keyUnlock = "Key";
-    glm::vec4 keyLockColor{0.22f, 0.25f, 0.33f, 1.0f};
+    glm::vec4 keyLockColor{0.36f, 0.42f, 0.55f, 1.0f};
     glm::vec4 keyUnlockColor{1.0f, 0.80f, 0.18f, 1.0f};
     eng::Ref<eng::GameObject> buttonLvl;
     eng::Ref<eng::GameObject> buttonSize;
