@@ -3,6 +3,10 @@
 // next level. Reports game seconds simulated per wall-clock second and the level's game length;
 // and the cost of one scene reload (the game scene rebuilt, its course created and the
 // navigation surface rebuilt on the first frame).
+#include <fstream>
+
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include "content/Autopilot.h"
@@ -60,6 +64,43 @@ void BM_WholeLevel(benchmark::State& state) {
     state.counters["levels_reloaded"] = levels;
 }
 BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Resident memory of the process, in kilobytes.
+long ResidentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Ten levels in a row with the autopilot; the memory resident after the second reload and after
+// the tenth shows whether anything piles up across reloads.
+void BM_TenLevels(benchmark::State& state) {
+    long after2 = 0, after10 = 0;
+    for (auto _ : state) {
+        auto engine = BootOn("c1_tutorial");
+        if (!engine) {
+            state.SkipWithError("no course c1_tutorial");
+            return;
+        }
+        for (int reloads = 0; reloads < 10;) {
+            content::AttachAutopilot(*engine);
+            const eng::Ref<GameManager> hub(engine->FindObjectOfType<GameManager>());
+            for (int frames = 0; hub && frames < 30 * 300; ++frames) engine->Step(kFrame);
+            if (hub) {
+                state.SkipWithError("a level never ended");
+                return;
+            }
+            ++reloads;
+            engine->Step(kFrame);
+            if (reloads == 2) after2 = ResidentKb();
+        }
+        after10 = ResidentKb();
+    }
+    state.counters["rss_after_2_reloads_kb"] = static_cast<double>(after2);
+    state.counters["rss_growth_2_to_10_kb"] = static_cast<double>(after10 - after2);
+}
+BENCHMARK(BM_TenLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SceneReload(benchmark::State& state) {
     auto engine = BootOn("c5_long");
