@@ -382,10 +382,15 @@ TEST_F(ServiceTest, LogsOneLinePerRequestWithoutSecrets) {
     }
     const auto lines = s.LinesWhenAtLeast(4);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_NE(lines[0].find("GET /v1/abtests/com.torusrun.game 200"), std::string::npos);
-    EXPECT_NE(lines[1].find("401 0B missing or wrong signature"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("POST /v1/tracking 200"), std::string::npos);
-    EXPECT_NE(lines[3].find("/nowhere 404"), std::string::npos) << lines[3];
+    // A line is written once its answer has gone out, so the client's next request may be
+    // logged first: each request has its line, in any order.
+    for (const char* expected : {"GET /v1/abtests/com.torusrun.game 200", "401 0B missing or wrong signature",
+                                 "POST /v1/tracking 200", "/nowhere 404"}) {
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(expected) != std::string::npos; }),
+                  1)
+            << expected;
+    }
     for (const auto& line : lines) {
         for (const std::string& secret :
              {std::string(kKey), eng::Md5Hex(kKey), signedGet.find("Authorization")->second,
