@@ -297,6 +297,11 @@ private:
         current_->winner = "none";
         if (crossed && !wod->players.empty() && wod->players.front()) {
             current_->winner = wod->players.front()->name();
+            // The place in the standings: the outcome's own count stops at the podium, and a
+            // player who finished last is fourth, not where the count stood.
+            for (std::size_t i = 0; i < wod->players.size(); ++i) {
+                if (wod->players[i] && wod->players[i].get() == GameManager::Player.get()) current_->place = static_cast<int>(i) + 1;
+            }
         }
     }
 
