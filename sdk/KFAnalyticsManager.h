@@ -17,8 +17,6 @@ class KFAnalyticsManager : public KFModuleMain<KFAnalyticsManager> {
 
   protected:
     void InitializeCallbacks() override;
-    void OnAwake() override {}
-    void OnStart() override {}
     void Initialize() override;
 
   private:

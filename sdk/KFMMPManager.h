@@ -17,8 +17,6 @@ class KFMMPManager : public KFModuleMain<KFMMPManager> {
 
   protected:
     void InitializeCallbacks() override;
-    void OnAwake() override {}
-    void OnStart() override {}
     void Initialize() override;
 
   private:

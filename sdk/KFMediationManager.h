@@ -20,8 +20,6 @@ class KFMediationManager : public KFModuleMain<KFMediationManager> {
 
   protected:
     void InitializeCallbacks() override;
-    void OnAwake() override {}
-    void OnStart() override {}
     void Initialize() override;
 
   private:

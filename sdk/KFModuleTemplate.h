@@ -54,8 +54,9 @@ class KFModuleTemplate : public KFSingleton<T> {
 
   protected:
     virtual void InitializeCallbacks() = 0;
-    virtual void OnAwake() = 0;
-    virtual void OnStart() = 0;
+    // Most modules have nothing to add to these two steps.
+    virtual void OnAwake() {}
+    virtual void OnStart() {}
     virtual void Initialize() = 0;
 
   private:

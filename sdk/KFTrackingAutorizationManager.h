@@ -33,8 +33,6 @@ class KFTrackingAutorizationManager : public KFModuleMain<KFTrackingAutorization
 
   protected:
     void InitializeCallbacks() override;
-    void OnAwake() override {}
-    void OnStart() override {}
     void Initialize() override;
 
   private:
