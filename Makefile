@@ -9,11 +9,11 @@ setup:
 	@./scripts/setup.sh
 
 build: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORUS_WERROR=ON >/dev/null
+	@mkdir -p $(BUILD) && cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORUS_WERROR=ON >$(BUILD)/configure.log 2>&1 || { cat $(BUILD)/configure.log; exit 1; }
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: setup
-	@cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORUS_WERROR=ON -DTORUS_SANITIZE=ON -DTORUS_BENCH=OFF >/dev/null
+	@mkdir -p $(BUILD_ASAN) && cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORUS_WERROR=ON -DTORUS_SANITIZE=ON -DTORUS_BENCH=OFF >$(BUILD_ASAN)/configure.log 2>&1 || { cat $(BUILD_ASAN)/configure.log; exit 1; }
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 
 run: build
