@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "content/Autopilot.h"
+#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"

@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
     } catch (const app::ScenarioError& e) {
         std::cerr << "torusrun-sim: " << e.what() << "\n";
         status = 2;
+    } catch (const nlohmann::ordered_json::exception&) {
+        // A value the runner read without checking its kind first: said in the runner's words.
+        std::cerr << "torusrun-sim: the scenario holds a value of a kind or size the runner cannot use\n";
+        status = 2;
     } catch (const std::exception& e) {
         std::cerr << "torusrun-sim: " << e.what() << "\n";
         status = 2;

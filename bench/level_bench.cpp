@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "content/Autopilot.h"
+#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
@@ -42,7 +42,7 @@ void BM_WholeLevel(benchmark::State& state) {
             state.SkipWithError("no course c1_tutorial");
             return;
         }
-        engine->FindWithTag("Player")->AddComponent<content::Autopilot>();
+        engine->FindWithTag("Player")->AddComponent<Autopilot>();
         auto* hub = engine->FindObjectOfType<GameManager>();
         const eng::Ref<GameManager> first(hub);
         hub->StartLevel();

@@ -3,7 +3,7 @@
 // second.
 #include <benchmark/benchmark.h>
 
-#include "content/Autopilot.h"
+#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
@@ -27,7 +27,7 @@ void BM_HeadlessRace(benchmark::State& state) {
             return;
         }
         engine->LoadSceneNow(content::kGameScene);
-        engine->FindWithTag("Player")->AddComponent<content::Autopilot>();
+        engine->FindWithTag("Player")->AddComponent<Autopilot>();
         engine->Step(kFrame);
         engine->FindObjectOfType<GameManager>()->StartLevel();
         state.ResumeTiming();

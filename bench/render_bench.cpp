@@ -22,6 +22,7 @@
 #include "engine/core/process_state.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/window.h"
+#include "engine/render/render_registry.h"
 
 namespace {
 
@@ -77,7 +78,17 @@ void BM_RenderGameSceneFrame(benchmark::State& state) {
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
         Percentiles(state, std::move(ms));
-        state.counters["draw_calls"] = renderer.Stats().drawCalls;
+        // What the last frame drew: every draw call, the meshes among them, and how many of
+        // those were merged static geometry standing for how many renderers.
+        const eng::gl::FrameStats& stats = renderer.Stats();
+        state.counters["draw_calls"] = stats.drawCalls;
+        state.counters["mesh_draws"] = stats.meshes;
+        state.counters["static_batches"] = stats.staticBatches;
+        state.counters["batched_renderers"] = stats.batchedRenderers;
+        state.counters["outline_draws"] = stats.outlines;
+        state.counters["sprite_draws"] = stats.spriteDraws;
+        state.counters["renderers"] =
+            static_cast<double>(eng::EnabledRenderers(engine).size());
         state.SetLabel(window->Renderer() + ", " + std::to_string(engine.screen().Width()) + " x " +
                        std::to_string(engine.screen().Height()));
     }

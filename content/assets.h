@@ -6,6 +6,7 @@
 
 #include "engine/core/mesh.h"
 #include "engine/render/material.h"
+#include "game/GameTags.h"
 
 namespace content {
 
@@ -29,12 +30,12 @@ struct Assets {
 Assets& SharedAssets();
 void ResetAssets();
 
-// Layers of the game, by number.
-constexpr int kRacerLayer = 8;
-constexpr int kStopTweenLayer = 22;
-constexpr int kHitBackLayer = 23;
-constexpr int kGoBackToPlatLayer = 24;
-constexpr int kSlideLayer = 25;
-constexpr int kLostRingLayer = 26;
+// Layers of the game, by number (named in game/GameTags.h).
+constexpr int kRacerLayer = ::layers::kRacer;
+constexpr int kStopTweenLayer = ::layers::kStopTween;
+constexpr int kHitBackLayer = ::layers::kHitBack;
+constexpr int kGoBackToPlatLayer = ::layers::kGoBackToPlat;
+constexpr int kSlideLayer = ::layers::kSlide;
+constexpr int kLostRingLayer = ::layers::kLostRing;
 
 }  // namespace content

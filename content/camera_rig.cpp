@@ -4,8 +4,8 @@
 #include "engine/render/blur.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
-#include "game/racers/CamFollow.h"
-#include "game/racers/FaceCam.h"
+#include "game/camera/CamFollow.h"
+#include "game/camera/FaceCam.h"
 #include "game/racers/PlayerMovement.h"
 
 namespace content {

@@ -1,7 +1,6 @@
 #include "content/course_lists.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <optional>
 
@@ -38,19 +37,20 @@ const eng::Prefab* Course(Storage& s, const std::filesystem::path& dir, const st
     return nullptr;
 }
 
+// A name in the lists is a file of the course folder: no folder part, nothing that climbs out.
+bool PlainName(const std::string& name) {
+    return !name.empty() && name.size() <= 200 && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
 void Load(Storage& s) {
     s.loaded = true;
     const std::filesystem::path dir = CoursesDir();
-    std::ifstream in(dir / "lists.json");
-    if (!in) {
-        eng::Log::Error("lists.json: cannot be read in " + dir.string());
-        return;
-    }
     nlohmann::ordered_json j;
     try {
-        j = nlohmann::ordered_json::parse(in);
-    } catch (const nlohmann::ordered_json::parse_error& e) {
-        eng::Log::Error(std::string("lists.json: not valid JSON (") + e.what() + ")");
+        j = ReadCourseJson(dir / "lists.json");
+    } catch (const CourseError& e) {
+        eng::Log::Error(std::string(e.what()) + " in " + dir.string());
         return;
     }
     if (!j.is_object()) {
@@ -75,6 +75,11 @@ void Load(Storage& s) {
                 continue;
             }
             const std::string name = entries[i].get<std::string>();
+            if (!PlainName(name)) {
+                eng::Log::Error(std::string("lists.json: ") + key + "[" + std::to_string(i) +
+                                "]: expected a course file name without folders");
+                continue;
+            }
             if (const eng::Prefab* course = Course(s, dir, name)) {
                 list.push_back(course);
                 names.push_back(name);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstdint>
 #include <initializer_list>
 #include <sstream>
 
 #include "content/prefabs.h"
 #include "engine/core/engine.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/json.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
@@ -34,6 +36,27 @@ constexpr float kMaxSlideLength = 20.0f;  // the fresh paint a racer at full siz
 constexpr float kRailClearance = 1.5f;
 
 float DefaultSlideLength(float gap) { return gap - kSlideRampZ - kRailClearance; }
+
+// Far beyond any course, yet small enough that sums and products of positions stay finite and
+// exact enough for the lookups along a slide's rail.
+constexpr double kMaxCoordinate = 10000.0;
+
+// Sides of a platform, a floor, a volume or a door; the lengths of toboggans.
+constexpr float kMaxSize = 400.0f;
+// How many of each piece one course may hold: many times what any course needs, few enough
+// that a course builds and races in seconds.
+constexpr std::size_t kMaxPlatforms = 64;
+constexpr std::size_t kMaxSlides = 8;  // listed slides of one exit
+constexpr int kMaxRings = 100;         // rings of one platform's group
+constexpr std::size_t kMaxGates = 64;
+constexpr std::size_t kMaxDoors = 32;
+constexpr std::size_t kMaxGems = 64;
+constexpr std::size_t kMaxKeys = 16;
+constexpr int kMaxBlocks = 40;
+
+std::string Within(const char* what) {
+    return std::string("expected ") + what + " within -10000..10000";
+}
 
 // Reads fields with the file and the element's path in every message.
 class Reader {
@@ -67,6 +90,7 @@ public:
         }
         const Json& v = obj.at(key);
         if (!v.is_number()) Fail(Join(where, key), "expected a number");
+        if (!InRange(v)) Fail(Join(where, key), Within("a number"));
         return v.get<float>();
     }
 
@@ -74,6 +98,7 @@ public:
         if (!obj.contains(key)) return fallback;
         const Json& v = obj.at(key);
         if (!v.is_number_integer()) Fail(Join(where, key), "expected a whole number");
+        if (!InRange(v)) Fail(Join(where, key), Within("a whole number"));
         return v.get<int>();
     }
 
@@ -89,6 +114,7 @@ public:
             !std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); })) {
             Fail(where, "expected three numbers");
         }
+        if (!std::all_of(v.begin(), v.end(), InRange)) Fail(where, Within("numbers"));
         return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     }
 
@@ -97,6 +123,7 @@ public:
             !std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); })) {
             Fail(where, "expected two numbers");
         }
+        if (!std::all_of(v.begin(), v.end(), InRange)) Fail(where, Within("numbers"));
         return {v[0].get<float>(), v[1].get<float>()};
     }
 
@@ -107,14 +134,18 @@ public:
     }
 
     glm::vec3 Size(const Json& obj, const std::string& where, const char* key,
-                   glm::vec3 fallback) const {
+                   glm::vec3 fallback, float most = kMaxSize) const {
         const glm::vec3 s = OptVec3(obj, where, key).value_or(fallback);
         if (s.x <= 0.0f || s.y <= 0.0f || s.z <= 0.0f) Fail(Join(where, key), "expected sizes above 0");
+        if (s.x > most || s.y > most || s.z > most) {
+            Fail(Join(where, key), "expected sizes of at most " + Text(most));
+        }
         return s;
     }
 
+    // A list of at most `most` entries, each one some `things` ("gates").
     const Json& Array(const Json& obj, const std::string& where, const char* key,
-                      bool required) const {
+                      bool required, std::size_t most, const char* things) const {
         static const Json kEmpty = Json::array();
         if (!obj.contains(key)) {
             if (required) Fail(Join(where, key), "missing");
@@ -122,7 +153,16 @@ public:
         }
         const Json& v = obj.at(key);
         if (!v.is_array()) Fail(Join(where, key), "expected a list");
+        if (v.size() > most) {
+            Fail(Join(where, key), "expected at most " + std::to_string(most) + " " + things);
+        }
         return v;
+    }
+
+    static std::string Text(float value) {
+        std::ostringstream text;
+        text << value;
+        return text.str();
     }
 
     template <class E>
@@ -141,6 +181,14 @@ public:
     }
 
 private:
+    // Finite and within the course's reach; an integer the size of an int at most.
+    static bool InRange(const Json& v) {
+        if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= kMaxCoordinate;
+        if (v.is_number_integer()) return std::abs(static_cast<double>(v.get<std::int64_t>())) <= kMaxCoordinate;
+        const double d = v.get<double>();
+        return std::isfinite(d) && std::abs(d) <= kMaxCoordinate;
+    }
+
     std::string file_;
 };
 
@@ -179,7 +227,7 @@ CourseExit ReadExit(const Reader& r, const Json& j, const std::string& where) {
         r.Fail(Reader::Join(where, "count"), "give either count or slides, not both");
     }
     if (j.contains("slides")) {
-        const Json& list = r.Array(j, where, "slides", true);
+        const Json& list = r.Array(j, where, "slides", true, kMaxSlides, "slides");
         for (std::size_t i = 0; i < list.size(); ++i) {
             exit.slides.push_back(
                 ReadSlide(r, list[i], Reader::Join(where, Indexed("slides", i)), variant));
@@ -210,6 +258,9 @@ CourseExit ReadExit(const Reader& r, const Json& j, const std::string& where) {
         tobo.length = r.Number(tj, t, "length", tobo.length);
         tobo.drop = r.Number(tj, t, "drop", tobo.drop);
         if (tobo.length < 2.0f) r.Fail(Reader::Join(t, "length"), "expected at least 2");
+        if (tobo.length > kMaxSize) {
+            r.Fail(Reader::Join(t, "length"), "expected at most " + Reader::Text(kMaxSize));
+        }
         exit.toboggan = tobo;
     }
     return exit;
@@ -237,7 +288,9 @@ CoursePlatform ReadPlatform(const Reader& r, const Json& j, const std::string& w
         p.rings.chooseone = r.Integer(rj, rw, "chooseone", p.rings.chooseone);
         if (rj.contains("area")) p.rings.area = r.Vec2(rj.at("area"), Reader::Join(rw, "area"));
         p.ringsAt = r.OptVec3(rj, rw, "at").value_or(p.ringsAt);
-        if (p.rings.count < 0) r.Fail(Reader::Join(rw, "count"), "expected 0 or more rings");
+        if (p.rings.count < 0 || p.rings.count > kMaxRings) {
+            r.Fail(Reader::Join(rw, "count"), "expected 0 to " + std::to_string(kMaxRings) + " rings");
+        }
         if (p.rings.chooseone < 1 || p.rings.chooseone > 4) {
             r.Fail(Reader::Join(rw, "chooseone"), "expected 1 to 4");
         }
@@ -376,12 +429,12 @@ CourseDesc ParseCourse(const Json& j, const std::string& file) {
         if (!j.at("name").is_string()) r.Fail("name", "expected a text");
         c.name = j.at("name").get<std::string>();
     }
-    const Json& plats = r.Array(j, "", "platforms", true);
+    const Json& plats = r.Array(j, "", "platforms", true, kMaxPlatforms, "platforms");
     if (plats.size() < 2) r.Fail("platforms", "expected the start platform and at least one more");
     for (std::size_t i = 0; i < plats.size(); ++i) {
         c.platforms.push_back(ReadPlatform(r, plats[i], Indexed("platforms", i), i == 0));
     }
-    const Json& gates = r.Array(j, "", "gates", false);
+    const Json& gates = r.Array(j, "", "gates", false, kMaxGates, "gates");
     for (std::size_t i = 0; i < gates.size(); ++i) {
         const std::string w = Indexed("gates", i);
         r.Fields(gates[i], w, {"at", "sign"});
@@ -395,7 +448,7 @@ CourseDesc ParseCourse(const Json& j, const std::string& file) {
                            {"multiply", GateSign::Multiply}});
         c.gates.push_back(g);
     }
-    const Json& doors = r.Array(j, "", "doors", false);
+    const Json& doors = r.Array(j, "", "doors", false, kMaxDoors, "doors");
     for (std::size_t i = 0; i < doors.size(); ++i) {
         const std::string w = Indexed("doors", i);
         r.Fields(doors[i], w, {"at", "width", "height"});
@@ -405,12 +458,16 @@ CourseDesc ParseCourse(const Json& j, const std::string& file) {
         d.width = r.Number(doors[i], w, "width", d.width);
         d.height = r.Number(doors[i], w, "height", d.height);
         if (d.width <= 0.0f || d.height <= 0.0f) r.Fail(w, "expected a width and height above 0");
+        if (d.width > kMaxSize || d.height > kMaxSize) {
+            r.Fail(w, "expected a width and height of at most " + Reader::Text(kMaxSize));
+        }
         c.doors.push_back(d);
     }
     c.rainbow = r.OptVec3(j, "", "rainbow");
     for (const char* list : {"gems", "keys"}) {
-        const Json& items = r.Array(j, "", list, false);
-        auto& out = std::string(list) == "gems" ? c.gems : c.keys;
+        const bool gems = std::string(list) == "gems";
+        const Json& items = r.Array(j, "", list, false, gems ? kMaxGems : kMaxKeys, list);
+        auto& out = gems ? c.gems : c.keys;
         for (std::size_t i = 0; i < items.size(); ++i) {
             const std::string w = Indexed(list, i);
             r.Fields(items[i], w, {"at"});
@@ -428,30 +485,54 @@ CourseDesc ParseCourse(const Json& j, const std::string& file) {
         c.finish.trigger = r.Size(f, "finish", "trigger", c.finish.trigger);
         c.finish.doorZ = r.Number(f, "finish", "doorZ", c.finish.doorZ);
         c.finish.blocks = r.Integer(f, "finish", "blocks", c.finish.blocks);
-        if (c.finish.blocks < 0) r.Fail("finish.blocks", "expected 0 or more blocks");
+        if (c.finish.blocks < 0 || c.finish.blocks > kMaxBlocks) {
+            r.Fail("finish.blocks", "expected 0 to " + std::to_string(kMaxBlocks) + " blocks");
+        }
     }
     if (j.contains("dead")) {
         r.Fields(j.at("dead"), "dead", {"at", "size"});
         if (!j.at("dead").contains("at")) r.Fail("dead.at", "missing");
         c.dead = std::pair{r.Vec3(j.at("dead").at("at"), "dead.at"),
-                           r.Size(j.at("dead"), "dead", "size", glm::vec3(1.0f))};
+                           r.Size(j.at("dead"), "dead", "size", glm::vec3(1.0f),
+                                  static_cast<float>(kMaxCoordinate))};
     }
     CheckStretches(r, c);
     CheckPickups(r, c);
     return c;
 }
 
-CourseDesc ReadCourseFile(const std::filesystem::path& path) {
+nlohmann::ordered_json ReadCourseJson(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
     const std::string file = path.filename().string();
-    std::ifstream in(path);
-    if (!in) throw CourseError(file + ": cannot be read");
-    Json j;
-    try {
-        j = Json::parse(in);
-    } catch (const Json::parse_error& e) {
-        throw CourseError(file + ": not valid JSON (" + e.what() + ")");
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) throw CourseError(file + ": cannot be read");
+    // A folder or a pipe given as a course would fail in the middle of a read or wait forever
+    // for a writer: only regular files are opened.
+    if (!fs::is_regular_file(status)) throw CourseError(file + ": not a regular file");
+    const std::uintmax_t bytes = fs::file_size(path, ec);
+    if (ec) throw CourseError(file + ": cannot be read");
+    if (bytes > kMaxCourseFileBytes) throw CourseError(file + ": larger than 1 MiB");
+    const std::optional<std::string> text = eng::ReadTextFile(path);
+    if (!text) throw CourseError(file + ": cannot be read");
+    std::string error;
+    std::optional<Json> j = eng::ParseJson(*text, &error, kMaxCourseDepth);
+    if (!j) {
+        if (error.rfind("nesting deeper", 0) == 0) {
+            throw CourseError(file + ": nested deeper than " + std::to_string(kMaxCourseDepth) +
+                              " levels");
+        }
+        // The parser refuses a number a double cannot hold (1e400) with its own range error.
+        if (error.find("out_of_range") != std::string::npos) {
+            throw CourseError(file + ": a number too large to read");
+        }
+        throw CourseError(file + ": not valid JSON (" + eng::JsonErrorPosition(error) + ")");
     }
-    return ParseCourse(j, file);
+    return std::move(*j);
+}
+
+CourseDesc ReadCourseFile(const std::filesystem::path& path) {
+    return ParseCourse(ReadCourseJson(path), path.filename().string());
 }
 
 namespace {
@@ -696,8 +777,11 @@ std::optional<eng::Prefab> LoadCourse(const std::filesystem::path& path) {
         return CoursePrefab(ReadCourseFile(path));
     } catch (const CourseError& e) {
         eng::Log::Error(e.what());
-        return std::nullopt;
+    } catch (const std::exception& e) {
+        // Whatever else goes wrong with one file, the lists go on with the next course.
+        eng::Log::Error(path.filename().string() + ": cannot be loaded (" + e.what() + ")");
     }
+    return std::nullopt;
 }
 
 }  // namespace content

@@ -3,6 +3,7 @@
 // description and built into a course template whose instance holds the whole course under one
 // root. A malformed file is rejected with one message naming the file, the element and the
 // field, e.g. "c3_elevator.json: platforms[2].size: expected three numbers".
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -95,6 +96,13 @@ inline constexpr float kDeathSideReach = 26.0f;
 // racer at full size hangs 2.8 below the rail.
 inline constexpr float kDeathBelowRide = 3.5f;
 
+// The largest course file read, and the deepest nesting of lists and objects in it.
+inline constexpr std::uintmax_t kMaxCourseFileBytes = 1u << 20;
+inline constexpr int kMaxCourseDepth = 32;
+
+// Reads one JSON file of the course folder (a course or the lists): a regular file of at most
+// kMaxCourseFileBytes, nested at most kMaxCourseDepth deep. Throws CourseError naming the file.
+nlohmann::ordered_json ReadCourseJson(const std::filesystem::path& path);
 // Reads a course from its JSON value; `file` names it in the message. Throws CourseError.
 CourseDesc ParseCourse(const nlohmann::ordered_json& json, const std::string& file);
 // Reads a course file. Throws CourseError (an unreadable file or bad JSON included).

@@ -17,6 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/text_mesh.h"
+#include "game/GameTags.h"
 #include "game/economy/ChestGem.h"
 #include "game/outcome/EndGame.h"
 #include "game/track/Door.h"
@@ -119,10 +120,10 @@ void BuildStep(eng::GameObject& pod, int place, const StepShape& shape,
 void BuildFinish(eng::GameObject& root, const CourseFinish& f) {
     auto& finish = Child(root, "Finish", f.at);
     auto& trigger = Child(finish, "FinishTrigger", {0.0f, 0.0f, f.trigger.z / 2.0f});
-    trigger.SetTag("Finish");
+    trigger.SetTag(std::string(tags::kFinish));
     Box(trigger, {0.0f, f.trigger.y / 2.0f, 0.0f}, f.trigger, true);
     auto& floor = Child(finish, "FinishFloor", {0.0f, 0.0f, f.floor.z / 2.0f});
-    floor.SetTag("Sol2");
+    floor.SetTag(std::string(tags::kSol2));
     Box(floor, {0.0f, -f.floor.y / 2.0f, 0.0f}, f.floor, false);
     // The landing floor under the podium, drawn (the racers stand on it at the end).
     Piece(floor, "FloorMesh", {0.0f, -f.floor.y / 2.0f, 0.0f}, f.floor, {0.93f, 0.94f, 1.0f, 1.0f});

@@ -15,7 +15,7 @@
 #include "game/flow/FadeScene.h"
 #include "game/flow/FadeUi.h"
 #include "game/flow/GameManager.h"
-#include "game/racers/FaceCam.h"
+#include "game/camera/FaceCam.h"
 
 namespace content {
 namespace {

@@ -22,7 +22,7 @@
 #include "game/outcome/EndManager.h"
 #include "game/outcome/Score.h"
 #include "game/outcome/WinOrDead.h"
-#include "game/racers/CamFollow.h"
+#include "game/camera/CamFollow.h"
 #include "game/rings/ColorManager.h"
 
 namespace content {

@@ -1,5 +1,7 @@
 #include "content/prefabs.h"
 
+#include <array>
+
 #include "content/DespawnAfter.h"
 #include "content/assets.h"
 #include "content/racer_animator.h"
@@ -17,9 +19,11 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"
+#include "game/GameTags.h"
 #include "game/bots/BotScript.h"
 #include "game/racers/AnimEventScript.h"
 #include "game/racers/PlayerJoystickController.h"
+#include "game/racers/RacerId.h"
 #include "game/racers/PlayerMovement.h"
 #include "game/racers/PlayerTrigger.h"
 #include "game/rings/PlayerColor.h"
@@ -55,9 +59,10 @@ eng::ParticleSystem& Burst(eng::GameObject& o, int count, float speed, float siz
 
 // The racer: the root with the racer's components and two capsules, the body (child 0)
 // with its animator, colour and outline, and the slide trail (child 1).
-void BuildRacer(eng::GameObject& root, const std::string& tag, bool bot) {
+void BuildRacer(eng::GameObject& root, racers::RacerId id) {
     Assets& assets = SharedAssets();
-    root.SetTag(tag);
+    const bool bot = id != racers::RacerId::Player;
+    root.SetTag(std::string(racers::Info(id).tag));
     root.SetLayer(kRacerLayer);
     root.transform().SetLocalScale(glm::vec3(0.6f));
 
@@ -137,15 +142,16 @@ void BuildRacer(eng::GameObject& root, const std::string& tag, bool bot) {
 }  // namespace
 
 const eng::Prefab& PlayerRacerPrefab() {
-    static const eng::Prefab prefab{"Player", [](eng::GameObject& root) { BuildRacer(root, "Player", false); }};
+    static const eng::Prefab prefab{std::string(tags::kPlayer),
+                                    [](eng::GameObject& root) { BuildRacer(root, racers::RacerId::Player); }};
     return prefab;
 }
 
 const eng::Prefab& BotRacerPrefab(int botIndex) {
     static const eng::Prefab prefabs[3] = {
-        {"Ennemy", [](eng::GameObject& root) { BuildRacer(root, "Ennemy", true); }},
-        {"Ennemy1", [](eng::GameObject& root) { BuildRacer(root, "Ennemy1", true); }},
-        {"Ennemy2", [](eng::GameObject& root) { BuildRacer(root, "Ennemy2", true); }},
+        {std::string(tags::kEnnemy), [](eng::GameObject& root) { BuildRacer(root, racers::RacerId::Ennemy); }},
+        {std::string(tags::kEnnemy1), [](eng::GameObject& root) { BuildRacer(root, racers::RacerId::Ennemy1); }},
+        {std::string(tags::kEnnemy2), [](eng::GameObject& root) { BuildRacer(root, racers::RacerId::Ennemy2); }},
     };
     return prefabs[botIndex < 0 ? 0 : botIndex > 2 ? 2 : botIndex];
 }
@@ -161,14 +167,21 @@ const eng::Prefab& RingPrefab() {
         auto& outline = root.AddComponent<eng::Outline>();
         outline.outlineWidth = 3.0f;
         root.AddComponent<eng::MeshRenderer>().SetEnabled(false);
+        // One mesh per colour slot, on that slot's shared ring material.
         const char* names[] = {"MeshPlayer", "MeshEnnemy", "MeshEnnemy1", "MeshEnnemy2"};
-        for (int i = 0; i < 4; ++i) {
+        std::array<eng::MeshRenderer*, 4> meshes{};
+        for (std::size_t i = 0; i < meshes.size(); ++i) {
             auto& mesh = root.AddChild(names[i]);
             mesh.transform().SetLocalPosition({0.0f, 0.75f, 0.0f});
             mesh.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // standing up
-            Dress(mesh, assets.ringMesh, assets.ringMaterials[static_cast<std::size_t>(i)]).SetEnabled(false);
+            meshes[i] = &Dress(mesh, assets.ringMesh, assets.ringMaterials[i]);
+            meshes[i]->SetEnabled(false);
         }
         auto& ring = root.AddComponent<TorusScript>();
+        ring._meshPlayer.Reset(meshes[0]);
+        ring._meshEnnemy.Reset(meshes[1]);
+        ring._meshEnnemy1.Reset(meshes[2]);
+        ring._meshEnnemy2.Reset(meshes[3]);
         ring.boxCollider = &trigger;
         ring.splashy = &RingBurstPrefab();
     }};
@@ -178,7 +191,7 @@ const eng::Prefab& RingPrefab() {
 const eng::Prefab& RainbowRingPrefab() {
     static const eng::Prefab prefab{"RainbowRing", [](eng::GameObject& root) {
         Assets& assets = SharedAssets();
-        root.SetTag("CircleRainbow");
+        root.SetTag(std::string(tags::kCircleRainbow));
         auto& trigger = root.AddComponent<eng::BoxCollider>();
         trigger.isTrigger = true;
         trigger.center = {0.0f, 0.9f, 0.0f};
@@ -244,13 +257,13 @@ const eng::Prefab& GemBurstPrefab() {
 }
 
 void SetUpLayers(eng::Engine& engine) {
-    auto& layers = engine.layers();
-    layers.SetName(kRacerLayer, "Racer");
-    layers.SetName(kStopTweenLayer, "StopTween");
-    layers.SetName(kHitBackLayer, "HitBack");
-    layers.SetName(kGoBackToPlatLayer, "GoBackToPlat");
-    layers.SetName(kSlideLayer, "Slide");
-    layers.SetName(kLostRingLayer, "LostRing");
+    auto& names = engine.layers();
+    names.SetName(kRacerLayer, std::string(layers::kRacerName));
+    names.SetName(kStopTweenLayer, std::string(layers::kStopTweenName));
+    names.SetName(kHitBackLayer, std::string(layers::kHitBackName));
+    names.SetName(kGoBackToPlatLayer, std::string(layers::kGoBackToPlatName));
+    names.SetName(kSlideLayer, std::string(layers::kSlideName));
+    names.SetName(kLostRingLayer, std::string(layers::kLostRingName));
     auto& world = eng::PhysicsWorld::Of(engine);
     // A knocked-back racer passes through the others until it gets up.
     world.SetLayerCollision(kHitBackLayer, kRacerLayer, false);
@@ -266,7 +279,7 @@ void SetUpLayers(eng::Engine& engine) {
 eng::GameObject& MakePlatform(eng::Engine& engine, const std::string& name, glm::vec3 center, glm::vec3 size) {
     Assets& assets = SharedAssets();
     auto& plat = engine.CreateObject(name);
-    plat.SetTag("Sol");
+    plat.SetTag(std::string(tags::kSol));
     plat.transform().SetPosition(center);
     auto& box = plat.AddComponent<eng::BoxCollider>();
     box.center = {0.0f, -size.y / 2.0f, 0.0f};
@@ -299,7 +312,7 @@ eng::GameObject& MakeRingGroup(eng::Engine& engine, eng::GameObject& platform, c
 
 eng::GameObject& MakeDeathVolume(eng::Engine& engine, glm::vec3 center, glm::vec3 size) {
     auto& dead = engine.CreateObject("DeathVolume");
-    dead.SetTag("Dead");
+    dead.SetTag(std::string(tags::kDead));
     dead.transform().SetPosition(center);
     auto& box = dead.AddComponent<eng::BoxCollider>();
     box.size = size;

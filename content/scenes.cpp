@@ -3,13 +3,17 @@
 #include <string>
 
 #include "content/ConsentStandIn.h"
+#include "content/assets.h"
 #include "content/ui_builder.h"
 #include "content/prefabs.h"
 #include "engine/anim/tween_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_pool.h"
+#include "engine/core/process_state.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
+#include "game/GameTags.h"
+#include "game/bots/Autopilot.h"
 #include "game/flow/ControlLoading.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SplashScreen.h"
@@ -24,6 +28,8 @@ namespace content {
 void SetUpEngine(eng::Engine& engine) {
     game::RegisterProcessState();
     KiteflySdk::RegisterProcessState();
+    // The shared materials carry the colours a race wrote into them: a fresh process has none.
+    eng::ProcessState::Register("SharedAssets", &ResetAssets);
     eng::ui::EventSystem::Of(engine);
     eng::ObjectPool::Of(engine);
     eng::Tweens(engine);
@@ -111,6 +117,17 @@ void BuildLoadingScene(eng::Engine& engine) {
     // Last, so that its handler is the last one the chain's end calls.
     engine.CreateObject("ControlLoading").AddComponent<ControlLoading>();
     BuildLoader(engine);
+}
+
+Autopilot* AttachAutopilot(eng::Engine& engine, bool startsTheLevel) {
+    const int scene = engine.ActiveSceneIndex();
+    if (scene != kGameScene && scene != kPlaygroundScene) return nullptr;
+    if (engine.FindObjectOfType<Autopilot>(true)) return nullptr;
+    if (!engine.FindWithTag(tags::kPlayer)) return nullptr;  // not a scene with a race
+    auto& pilot = engine.CreateObject("Autopilot").AddComponent<Autopilot>();
+    pilot.startsTheLevel = startsTheLevel;
+    pilot.carriesOn = true;
+    return &pilot;
 }
 
 }  // namespace content

@@ -3,6 +3,7 @@
 namespace eng {
 class Engine;
 }
+class Autopilot;
 
 namespace content {
 
@@ -18,5 +19,10 @@ void BuildGameScene(eng::Engine& engine);
 // The start area the game scene races on until courses are loaded.
 void BuildPlayground(eng::Engine& engine);
 void BuildPlaygroundScene(eng::Engine& engine);
+
+// Gives the active game scene an autopilot that plays the whole level (it carries on after
+// the race) when it has none yet (after a scene load, after the reload that ends a level):
+// call it after every frame. Returns the autopilot it added, or null.
+Autopilot* AttachAutopilot(eng::Engine& engine, bool startsTheLevel = true);
 
 }  // namespace content

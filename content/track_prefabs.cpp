@@ -19,6 +19,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/text_mesh.h"
+#include "game/GameTags.h"
 #include "game/rings/TorusManager.h"
 #include "game/economy/KeyAnim.h"
 #include "game/track/ActivatePlat.h"
@@ -133,6 +134,8 @@ eng::GameObject& MakeTrackElement(eng::Engine& engine, const std::string& name,
 // ---------------------------------------------------------------------------------------------
 // Ring groups
 
+// The rings are the group's children, and their order is the group's: the group deals its
+// racers' shares to its rings in child order.
 TorusManager& BuildRingGroup(eng::GameObject& root, const RingGroupLayout& layout) {
     const int count = std::max(layout.count, 0);
     if (count > 0) {
@@ -190,7 +193,7 @@ SlidingScript& BuildSlide(eng::GameObject& root, const SlideLayout& layout) {
 
     // [0] The bar across the entrance: leaving it marks a racer as on its way.
     auto& bar = root.AddChild("Bar");
-    bar.SetTag("StartBar");
+    bar.SetTag(std::string(tags::kStartBar));
     bar.transform().SetLocalPosition({0.0f, 0.0f, kSlideEntranceZ});
     Box(bar, {0.0f, 1.5f, 0.0f}, {2.8f, 3.0f, 0.6f}, true);
     Block(bar, "PostL", {-1.4f, 1.5f, 0.0f}, {0.15f, 3.0f, 0.15f}, frame);
@@ -201,7 +204,7 @@ SlidingScript& BuildSlide(eng::GameObject& root, const SlideLayout& layout) {
     auto& holder = root.AddChild("EntranceHolder");
     holder.transform().SetLocalPosition({0.0f, 0.0f, kSlideEntranceZ});
     auto& entrance = holder.AddChild("Entrance");
-    entrance.SetTag("Jump");
+    entrance.SetTag(std::string(tags::kJump));
     entrance.SetLayer(kSlideLayer);
     Box(entrance, {0.0f, 0.9f, 0.0f}, {2.2f, 1.8f, 1.0f}, true);
 
@@ -209,7 +212,7 @@ SlidingScript& BuildSlide(eng::GameObject& root, const SlideLayout& layout) {
     auto& rampHolder = root.AddChild("RampHolder");
     rampHolder.transform().SetLocalPosition({0.0f, 0.0f, holderZ});
     auto& ramp = rampHolder.AddChild("Ramp");
-    ramp.SetTag("Ramp");
+    ramp.SetTag(std::string(tags::kRamp));
     ramp.SetLayer(kSlideLayer);
     ramp.transform().SetLocalPosition(placement.position);
     ramp.transform().SetLocalEulerAngles({placement.tilt, 0.0f, 0.0f});
@@ -321,7 +324,7 @@ const eng::Prefab& SlideManagerPrefab(int count, SlideVariant variant) {
 
 PlatScript& BuildPlatform(eng::GameObject& root, const PlatformLayout& layout) {
     const glm::vec3 size = layout.size;
-    root.SetTag("Sol");
+    root.SetTag(std::string(tags::kSol));
     Box(root, {0.0f, -size.y / 2.0f, 0.0f}, size, false);
 
     // [0] The respawn point: every floor's first child.
@@ -337,7 +340,7 @@ PlatScript& BuildPlatform(eng::GameObject& root, const PlatformLayout& layout) {
     // [2] The arrival trigger over the landing area.
     if (layout.activator) {
         auto& activator = root.AddChild("Activator");
-        activator.SetTag("ActivatePlat2");
+        activator.SetTag(std::string(tags::kActivatePlat2));
         activator.transform().SetLocalPosition(
             {0.0f, 0.0f, -size.z / 2.0f + layout.arrivalDepth / 2.0f});
         Box(activator, {0.0f, layout.activatorHeight / 2.0f, 0.0f},
@@ -397,7 +400,7 @@ const eng::Prefab& StartPlatformPrefab() {
 Elevator& BuildElevator(eng::GameObject& root) {
     auto frame = eng::MakeMaterial("ElevatorFrame", {0.85f, 0.85f, 0.9f, 1.0f});
     auto glass = eng::MakeMaterial("ElevatorDoor", {0.55f, 0.8f, 1.0f, 0.55f});
-    root.SetTag("Elevator");
+    root.SetTag(std::string(tags::kElevator));
     // The boarding plate: flush with the lower floor, 1 over it, up to the cabin. Touching it
     // queues a racer.
     Box(root, {0.0f, -0.1f, 0.5f}, {3.2f, 0.2f, 3.0f}, false);
@@ -415,6 +418,7 @@ Elevator& BuildElevator(eng::GameObject& root) {
     auto& trigger = cabin.AddChild("CabinTrigger");
     trigger.transform().SetLocalPosition({0.0f, 1.6f, 0.3f});
     Box(trigger, {0.0f, 0.0f, 0.0f}, {2.8f, 3.2f, 3.2f}, true);
+    // The walls in the order the rider's cage reads them: the x limits, then back and front.
     auto& walls = cabin.AddChild("Walls");
     const std::array<std::pair<const char*, glm::vec3>, 4> wallMarks{
         {{"WallMaxX", {1.2f, 0.0f, 0.0f}},
@@ -486,7 +490,7 @@ const eng::Prefab& ElevatorPrefab() {
 
 Door& BuildSwingDoor(eng::GameObject& root, float width, float height) {
     auto leaf = eng::MakeMaterial("DoorLeaf", {1.0f, 0.85f, 0.3f, 1.0f});
-    root.SetTag("Door");
+    root.SetTag(std::string(tags::kDoor));
     // The player's trigger stands in front of the leaves, so they open before it gets there.
     // The leaves have no colliders: bots, who leave them shut, run through them.
     Box(root, {0.0f, height / 2.0f, -1.0f}, {width, height, 2.0f}, true);
@@ -602,6 +606,8 @@ const eng::Prefab& PadGatePrefab() {
     return prefab;
 }
 
+// The blocks are the bar's children in their order along the bar: the finish labels and colours
+// them by position and puts the chest on the last one.
 void BuildMultiplierBlocks(eng::GameObject& root, int count) {
     static constexpr std::array<glm::vec4, 6> kRainbow{{{1.0f, 0.3f, 0.3f, 1.0f},
                                                         {1.0f, 0.6f, 0.2f, 1.0f},
@@ -626,7 +632,7 @@ void BuildMultiplierBlocks(eng::GameObject& root, int count) {
             Label(label, text, 12.0f, {1.0f, 1.0f, 1.0f, 1.0f});
         }
         auto& trigger = body.AddChild("MultTrigger");
-        trigger.SetTag("Mult");
+        trigger.SetTag(std::string(tags::kMult));
         trigger.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
         Box(trigger, {0.0f, 0.0f, 0.0f}, {6.0f, 2.0f, 2.8f}, true);
         auto& confL = body.AddChild("ConfettiL");
@@ -666,7 +672,7 @@ void BuildToboggan(eng::GameObject& root, float length, float drop) {
 
     // [1] The toboggan itself: ridden from its entry trigger along its spline.
     auto& tobo = root.AddChild("Toboggan");
-    tobo.SetTag("toboggan");
+    tobo.SetTag(std::string(tags::kToboggan));
     tobo.SetLayer(kSlideLayer);
     tobo.AddComponent<Toboggan>();
     tobo.AddComponent<eng::Spline>(points);
@@ -694,7 +700,7 @@ const eng::Prefab& TobogganPrefab() {
 
 void BuildTrackGem(eng::GameObject& root) {
     const eng::SharedMaterial gem = eng::MakeMaterial("TrackGem", {0.25f, 0.85f, 1.0f, 1.0f});
-    root.SetTag("Gem");
+    root.SetTag(std::string(tags::kGem));
     Box(root, glm::vec3(0.0f), {1.2f, 1.4f, 1.2f}, true);
     // A cut stone, six facets round: a low crown over a deep pointed base.
     auto& mesh = root.AddChild("GemMesh");
@@ -716,7 +722,7 @@ const eng::Prefab& TrackGemPrefab() {
 
 void BuildCourseKey(eng::GameObject& root) {
     const eng::SharedMaterial gold = eng::MakeMaterial("CourseKey", {1.0f, 0.78f, 0.15f, 1.0f});
-    root.SetTag("Key");
+    root.SetTag(std::string(tags::kKey));
     Box(root, glm::vec3(0.0f), {1.4f, 1.8f, 1.4f}, true);
     root.AddComponent<KeyAnim>();
     // [0] The key: its bow, shaft and bit, upright.
@@ -740,7 +746,7 @@ const eng::Prefab& CourseKeyPrefab() {
 // Death volumes
 
 void BuildDeathVolume(eng::GameObject& root, glm::vec3 size) {
-    root.SetTag("Dead");
+    root.SetTag(std::string(tags::kDead));
     Box(root, {0.0f, -size.y / 2.0f, 0.0f}, size, true);
 }
 

@@ -1,5 +1,7 @@
 #include "sdk/KFLumoraRC.h"
 
+#include <algorithm>
+
 #include <exception>
 #include <stdexcept>
 #include <system_error>
@@ -313,29 +315,24 @@ void KFLumoraRC::SendCohortToAnalytics(const eng::Json& test) {
 }
 
 void KFLumoraRC::UpdateLocalConfig() {
-    for (const std::string& key : SortCache()) {
-        const auto it = _cache.find(key);
-        if (it == _cache.end() || !it->is_object()) continue;
+    for (eng::Json* entry : SortCache()) {
+        if (!entry->is_object()) continue;
         for (std::string_view dropped :
              {KEY_ID, KEY_START_TS, KEY_COHORT, KEY_APP_ID, KEY_UPDATE_TIME}) {
-            it->erase(std::string(dropped));
+            entry->erase(std::string(dropped));
         }
-        MergeVariables(*it);
+        MergeVariables(*entry);
     }
 }
 
-std::vector<std::string> KFLumoraRC::SortCache() const {
+std::vector<eng::Json*> KFLumoraRC::SortCache() {
     // A/B tests last, so they override every configuration; configurations in reverse, so of
-    // two the one earlier in the cache wins.
-    std::vector<std::string> configs;
-    std::vector<std::string> tests;
-    for (const auto& [key, entry] : _cache.items()) {
-        if (isNode(entry, VALUE_ABTEST)) {
-            tests.push_back(key);
-        } else {
-            configs.insert(configs.begin(), key);
-        }
-    }
+    // two the one earlier in the cache wins. The entries themselves, not their keys: finding a
+    // key again in the cache is a walk through it.
+    std::vector<eng::Json*> configs;
+    std::vector<eng::Json*> tests;
+    for (eng::Json& entry : _cache) (isNode(entry, VALUE_ABTEST) ? tests : configs).push_back(&entry);
+    std::reverse(configs.begin(), configs.end());
     configs.insert(configs.end(), tests.begin(), tests.end());
     return configs;
 }

@@ -82,7 +82,8 @@ class KFLumoraRC : public KFModuleChild<KFLumoraRC> {
     void ChangeAbtestCohort();
     void SendCohortToAnalytics(const eng::Json& test);
     void UpdateLocalConfig();
-    std::vector<std::string> SortCache() const;
+    // The cache's entries in the order they are applied (the cache must not change meanwhile).
+    std::vector<eng::Json*> SortCache();
     void MergeVariables(const eng::Json& entry);
     void MergeVariable(const std::string& name, const eng::Json& value);
     bool isExpired(const eng::Json& test) const;

@@ -1,9 +1,12 @@
 #include "app/support/scenario.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
-#include "content/Autopilot.h"
+#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
@@ -23,9 +26,34 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& message) { throw ScenarioError(message); }
 
+// What one scenario may ask for: hours of play, and far more steps than anyone writes by hand.
+constexpr long long kMaxFrames = 1000000;
+constexpr std::size_t kMaxSteps = 100000;
+// World positions and scales, and screen pixels, a scenario may give.
+constexpr double kMaxWorld = 100000.0;
+
+// A name or a value as a message shows it: a long one is cut, so an error stays one short line.
+std::string Shown(const std::string& text) {
+    constexpr std::size_t kMost = 60;
+    if (text.size() <= kMost) return text;
+    std::size_t cut = kMost;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+// A number within [lo, hi]; an integer of any size, or a fraction, compares as a double.
+bool NumberWithin(const eng::Json& v, double lo, double hi) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && d >= lo && d <= hi;
+}
+
 glm::vec3 Vec3(const eng::Json& j, const std::string& what) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
         Fail(what + " must be an array of three numbers");
+    }
+    for (const auto& e : j) {
+        if (!NumberWithin(e, -kMaxWorld, kMaxWorld)) Fail(what + " must hold numbers within -100000..100000");
     }
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
@@ -62,22 +90,26 @@ eng::Json DescribeObject(eng::Engine& engine, eng::GameObject& o) {
 
 void PreloadPrefs(const eng::Json& prefs) {
     if (!prefs.is_object()) Fail("\"prefs\" must be an object");
+    constexpr double kMaxFloat = std::numeric_limits<float>::max();
     for (const auto& [key, value] : prefs.items()) {
         if (value.is_number_integer()) {
-            const auto v = value.get<long long>();
-            if (v < INT32_MIN || v > INT32_MAX) Fail("prefs." + key + " is outside the 32-bit range");
-            eng::Prefs::SetInt(key, static_cast<int>(v));
+            if (!NumberWithin(value, INT32_MIN, INT32_MAX)) Fail("prefs." + Shown(key) + " is outside the 32-bit range");
+            eng::Prefs::SetInt(key, static_cast<int>(value.get<long long>()));
         } else if (value.is_number_float()) {
+            if (!NumberWithin(value, -kMaxFloat, kMaxFloat)) Fail("prefs." + Shown(key) + " is outside the range of a float");
             eng::Prefs::SetFloat(key, value.get<float>());
         } else if (value.is_object() && value.size() == 1 && value.contains("float") &&
                    value["float"].is_number()) {
+            if (!NumberWithin(value["float"], -kMaxFloat, kMaxFloat)) {
+                Fail("prefs." + Shown(key) + " is outside the range of a float");
+            }
             eng::Prefs::SetFloat(key, value["float"].get<float>());
         } else if (value.is_string()) {
             eng::Prefs::SetString(key, value.get<std::string>());
         } else if (value.is_boolean()) {
             eng::Prefs::SetInt(key, value.get<bool>() ? 1 : 0);
         } else {
-            Fail("prefs." + key + " must be an integer, a number, {\"float\": x} or a text");
+            Fail("prefs." + Shown(key) + " must be an integer, a number, {\"float\": x} or a text");
         }
     }
     eng::Prefs::Save();
@@ -106,12 +138,19 @@ public:
         if (!step.is_object() || step.empty()) Fail(where + " must be an object");
         if (step.contains("frames")) {
             const auto& n = step["frames"];
-            if (!n.is_number_integer() || n.get<long long>() < 0) Fail(where + ": \"frames\" must be a whole number >= 0");
-            Frames(n.get<long long>());
+            if (!n.is_number_integer() || !NumberWithin(n, 0, static_cast<double>(kMaxFrames))) {
+                Fail(where + ": \"frames\" must be a whole number from 0 to " + std::to_string(kMaxFrames));
+            }
+            Frames(n.get<long long>(), where);
         } else if (step.contains("seconds")) {
             const auto& s = step["seconds"];
-            if (!s.is_number() || s.get<double>() < 0) Fail(where + ": \"seconds\" must be a number >= 0");
-            Frames(static_cast<long long>(std::ceil(s.get<double>() / dt_ - 1e-9)));
+            // Bounded before the frame count is worked out: a huge number would not fit an integer.
+            const double most = static_cast<double>(kMaxFrames) * dt_;
+            if (!NumberWithin(s, 0, most)) {
+                Fail(where + ": \"seconds\" must be a number from 0 to " + std::to_string(static_cast<long long>(most)) +
+                     " (" + std::to_string(kMaxFrames) + " frames)");
+            }
+            Frames(static_cast<long long>(std::ceil(s.get<double>() / dt_ - 1e-9)), where);
         } else if (step.contains("touch")) {
             Touch(step, where);
         } else if (step.contains("joystick")) {
@@ -119,20 +158,26 @@ public:
             if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
                 Fail(where + ": \"joystick\" must be [x, y]");
             }
+            if (!NumberWithin(j[0], -1, 1) || !NumberWithin(j[1], -1, 1)) {
+                Fail(where + ": \"joystick\" axes must be within -1..1");
+            }
             engine_.input().SetJoystick({j[0].get<float>(), j[1].get<float>()});
         } else if (step.contains("press")) {
             Press(step["press"], where);
         } else if (step.contains("set")) {
             Set(step["set"], where);
         } else {
-            Fail(where + ": unknown step " + step.dump());
+            Fail(where + ": unknown step " + Shown(eng::DumpJson(step)));
         }
     }
 
     long long frames() const { return frames_; }
 
 private:
-    void Frames(long long n) {
+    void Frames(long long n, const std::string& where) {
+        if (n > kMaxFrames - frames_) {
+            Fail(where + ": the scenario would run more than " + std::to_string(kMaxFrames) + " frames");
+        }
         for (long long i = 0; i < n; ++i) {
             // An answer from the network arrives in the frame after its request on any
             // machine: no frame starts while an exchange is in flight (up to its time-out).
@@ -158,10 +203,13 @@ private:
         if (hasX != hasY || (hasX && (!step["x"].is_number() || !step["y"].is_number()))) {
             Fail(where + ": a touch needs both \"x\" and \"y\" as numbers");
         }
+        if (hasX && (!NumberWithin(step["x"], -kMaxWorld, kMaxWorld) || !NumberWithin(step["y"], -kMaxWorld, kMaxWorld))) {
+            Fail(where + ": a touch's \"x\" and \"y\" must be within -100000..100000 pixels");
+        }
         if (hasX) last_touch_ = {step["x"].get<float>(), step["y"].get<float>()};
         else if (p == "began") Fail(where + ": a touch that begins needs \"x\" and \"y\"");
         engine_.input().InjectTouch(0, phases.at(p.get<std::string>()), last_touch_);
-        Frames(1);
+        Frames(1, where);
     }
 
     void Press(const eng::Json& name, const std::string& where) {
@@ -175,18 +223,17 @@ private:
                 }
             }
         }
-        if (!o) Fail(where + ": no object named \"" + name.get<std::string>() + "\"");
-        if (!o->GetComponent<eng::ui::Button>()) {
-            Fail(where + ": \"" + name.get<std::string>() + "\" is not a button");
-        }
+        const std::string shown = Shown(name.get<std::string>());
+        if (!o) Fail(where + ": no object named \"" + shown + "\"");
+        if (!o->GetComponent<eng::ui::Button>()) Fail(where + ": \"" + shown + "\" is not a button");
         auto* rect = o->GetComponent<eng::ui::RectTransform>();
-        if (!rect) Fail(where + ": \"" + name.get<std::string>() + "\" has no rectangle to tap");
+        if (!rect) Fail(where + ": \"" + shown + "\" has no rectangle to tap");
         // Exactly a tap: down and up at the button's centre, a frame each.
         last_touch_ = rect->ScreenCenter();
         engine_.input().InjectTouch(0, eng::TouchPhase::Began, last_touch_);
-        Frames(1);
+        Frames(1, where);
         engine_.input().InjectTouch(0, eng::TouchPhase::Ended, last_touch_);
-        Frames(1);
+        Frames(1, where);
     }
 
     void Set(const eng::Json& set, const std::string& where) {
@@ -195,7 +242,7 @@ private:
         }
         const std::string name = set["object"].get<std::string>();
         eng::GameObject* o = Lookup(engine_, name);
-        if (!o) Fail(where + ": no object \"" + name + "\"");
+        if (!o) Fail(where + ": no object \"" + Shown(name) + "\"");
         if (set.contains("position")) o->transform().SetPosition(Vec3(set["position"], where + ": \"position\""));
         if (set.contains("scale")) o->transform().SetLocalScale(Vec3(set["scale"], where + ": \"scale\""));
         if (set.contains("active")) {
@@ -225,7 +272,7 @@ eng::Json ObjectsReport(eng::Engine& engine, const eng::Json& names) {
             out[what] = list;
         } else if (what.rfind("children:", 0) == 0) {
             eng::GameObject* parent = Lookup(engine, what.substr(9));
-            if (!parent) Fail("report: no object \"" + what.substr(9) + "\"");
+            if (!parent) Fail("report: no object \"" + Shown(what.substr(9)) + "\"");
             eng::Json list = eng::Json::array();
             for (eng::Transform* c : parent->transform().Children()) {
                 list.push_back(DescribeObject(engine, c->gameObject()));
@@ -233,7 +280,7 @@ eng::Json ObjectsReport(eng::Engine& engine, const eng::Json& names) {
             out[what] = list;
         } else {
             eng::GameObject* o = Lookup(engine, what);
-            if (!o) Fail("report: no object \"" + what + "\"");
+            if (!o) Fail("report: no object \"" + Shown(what) + "\"");
             out[what] = DescribeObject(engine, *o);
         }
     }
@@ -247,15 +294,29 @@ eng::Json ReadScenarioFile(const std::filesystem::path& path) {
     if (!text) Fail("cannot read scenario " + path.string());
     std::string error;
     auto parsed = eng::ParseJson(*text, &error);
-    if (!parsed) Fail("scenario " + path.string() + " is not valid JSON: " + error);
+    if (!parsed) {
+        // In the runner's words: the parser's own message quotes the text around the fault.
+        if (error.rfind("nesting deeper", 0) == 0) Fail("scenario " + path.string() + ": " + error);
+        if (error.find("out_of_range") != std::string::npos) {
+            Fail("scenario " + path.string() + " holds a number too large to read");
+        }
+        Fail("scenario " + path.string() + " is not valid JSON " + eng::JsonErrorPosition(error));
+    }
     if (!parsed->is_object()) Fail("scenario " + path.string() + " must be a JSON object");
     return *parsed;
 }
 
 eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options) {
     if (!scenario.is_object()) Fail("a scenario must be a JSON object");
-    const int scene = scenario.value("scene", content::kLoadingScene);
-    const double fps = scenario.contains("fps") ? scenario["fps"].get<double>() : 30.0;
+    int scene = content::kLoadingScene;
+    if (scenario.contains("scene")) {
+        const auto& s = scenario["scene"];
+        if (!s.is_number_integer() || !NumberWithin(s, 0, 1000)) Fail("\"scene\" must be a build index from 0 to 1000");
+        scene = s.get<int>();
+    }
+    const double fps = scenario.contains("fps") && scenario["fps"].is_number() ? scenario["fps"].get<double>()
+                       : scenario.contains("fps")                              ? -1.0
+                                                                               : 30.0;
     if (!(fps > 0 && fps <= 1000)) Fail("\"fps\" must be a number between 0 and 1000");
 
     eng::ResetProcessState();
@@ -281,7 +342,7 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
         // Plays the named course of the lists instead of the saved pattern index.
         if (!scenario["course"].is_string()) Fail("\"course\" must name a course");
         const std::string name = scenario["course"].get<std::string>();
-        if (!content::ChooseCourse(name)) Fail("\"course\": no course named \"" + name + "\" in the lists");
+        if (!content::ChooseCourse(name)) Fail("\"course\": no course named \"" + Shown(name) + "\" in the lists");
     }
     KiteflySdk::KFCallRecord::Enable(true);
 
@@ -289,14 +350,16 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
     content::SetUpEngine(engine);
     if (!engine.HasScene(scene)) Fail("\"scene\": no scene with build index " + std::to_string(scene));
     if (scenario.contains("seed")) {
-        if (!scenario["seed"].is_number_integer()) Fail("\"seed\" must be an integer");
+        if (!scenario["seed"].is_number_integer() || !NumberWithin(scenario["seed"], 0, UINT32_MAX)) {
+            Fail("\"seed\" must be an integer from 0 to 4294967295");
+        }
         engine.random().Seed(scenario["seed"].get<std::uint32_t>());
     }
     if (scenario.contains("screen")) {
         const auto& s = scenario["screen"];
         if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer() ||
-            s[0].get<int>() <= 0 || s[1].get<int>() <= 0) {
-            Fail("\"screen\" must be [width, height] in pixels");
+            !NumberWithin(s[0], 1, 16384) || !NumberWithin(s[1], 1, 16384)) {
+            Fail("\"screen\" must be [width, height] in pixels, each from 1 to 16384");
         }
         engine.screen().SetResolution(s[0].get<int>(), s[1].get<int>());
     }
@@ -307,6 +370,7 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
     if (scenario.contains("steps")) {
         const auto& steps = scenario["steps"];
         if (!steps.is_array()) Fail("\"steps\" must be a list");
+        if (steps.size() > kMaxSteps) Fail("\"steps\" must hold at most " + std::to_string(kMaxSteps) + " steps");
         for (std::size_t i = 0; i < steps.size(); ++i) runner.RunStep(steps[i], i);
     }
 

@@ -37,7 +37,8 @@ public:
     // This component's own fields for the scenario report.
     virtual Json Describe() const { return Json::object(); }
 
-    GameObject& gameObject() const { return *owner_; }
+    GameObject& gameObject() { return *owner_; }
+    const GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     Engine& engine() const;
     Time& time() const;
@@ -49,7 +50,7 @@ public:
     bool IsDestroyed() const { return destroyed_; }
 
     template <class T>
-    T* GetComponent() const;
+    [[nodiscard]] T* GetComponent() const;
 
     // Runs the routine up to its first wait now; it then resumes from the frame loop until it
     // ends, is stopped, or this component is destroyed or its object deactivated.
@@ -90,6 +91,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool enable_called_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroy_called_ = false; // OnDestroy ran
     bool started_ = false;
     bool destroyed_ = false;
     bool awake_queued_ = false;

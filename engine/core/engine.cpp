@@ -12,20 +12,32 @@ namespace {
 
 Engine* g_current = nullptr;
 
-// Visits `root` and the descendants whose activation just changed along with it.
+// A walk holds at most this many rounds over a tree whose callbacks keep adding to it.
+constexpr int kMaxRounds = 16;
+
+// Visits `root` and the descendants whose activation just changed along with it. The callbacks
+// may add, move or destroy children: each level is walked from a copy, and a child is visited
+// only while it is still there and still changed with `root`.
 template <class F>
 void VisitChanged(GameObject& root, bool nowActive, F&& fn) {
     fn(root);
-    for (Transform* child : root.transform().Children()) {
+    const std::vector<Transform*> children = root.transform().Children();
+    for (Transform* child : children) {
         GameObject& c = child->gameObject();
-        if (nowActive ? c.ActiveInHierarchy() : c.ActiveSelf()) VisitChanged(c, nowActive, fn);
+        if (c.IsDestroyed() || c.Parent() != &root) continue;
+        if (nowActive ? c.ActiveInHierarchy() : c.ActiveSelf() && !c.ActiveInHierarchy()) {
+            VisitChanged(c, nowActive, fn);
+        }
     }
 }
 
-template <class F>
-void VisitTree(GameObject& root, F&& fn) {
-    fn(root);
-    for (Transform* child : root.transform().Children()) VisitTree(child->gameObject(), fn);
+// `root` and its descendants as they are now, parents before children.
+std::vector<GameObject*> Subtree(GameObject& root) {
+    std::vector<GameObject*> out{&root};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        for (Transform* child : out[i]->transform().Children()) out.push_back(&child->gameObject());
+    }
+    return out;
 }
 
 }  // namespace
@@ -34,9 +46,7 @@ Engine::Engine() : routines_(std::make_unique<RoutineScheduler>(time_)) { g_curr
 
 Engine::~Engine() {
     // Every component hears OnDisable and OnDestroy, as on a scene unload.
-    for (auto& o : objects_) {
-        if (!o->destroyed_ && !o->Parent()) DestroyNow(*o);
-    }
+    DestroyRoots(false);
     routines_->Clear();
     objects_.clear();
     systems_sorted_.clear();
@@ -90,12 +100,24 @@ void Engine::LoadSceneNow(int buildIndex) {
 }
 
 void Engine::UnloadScene() {
-    std::vector<GameObject*> roots;
-    for (auto& o : objects_) {
-        if (!o->destroyed_ && !o->Parent() && o->scene_ != 0) roots.push_back(o.get());
-    }
-    for (GameObject* r : roots) DestroyNow(*r);
+    DestroyRoots(true);
     for (EngineSystem* s : Systems()) s->OnSceneUnloaded();
+}
+
+void Engine::DestroyRoots(bool sceneOnly) {
+    // What the goodbyes create (an object made in OnDestroy) belongs to the same scene and goes
+    // with it, so the roots are gathered again until none is left.
+    for (int round = 0; round < kMaxRounds; ++round) {
+        std::vector<GameObject*> roots;
+        for (auto& o : objects_) {
+            if (o->destroyed_ || o->dying_ || o->Parent()) continue;
+            if (!sceneOnly || o->scene_ != 0) roots.push_back(o.get());
+        }
+        if (roots.empty()) return;
+        for (GameObject* r : roots) DestroyNow(*r);
+    }
+    Log::Error(sceneOnly ? "Objects kept being created while the scene was unloaded; the last ones stay"
+                         : "Objects kept being created while the engine shut down; the last ones go unheard");
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
@@ -158,34 +180,57 @@ void Engine::DestroyImmediate(GameObject& object) {
 }
 
 void Engine::DestroyNow(GameObject& object) {
-    if (object.destroyed_) return;
-    VisitTree(object, [&](GameObject& o) {
-        for (auto& c : o.components_) {
-            if (c->enable_called_ && !c->destroyed_) {
-                c->enable_called_ = false;
-                SafeCall(*c, "OnDisable", [&] { c->OnDisable(); });
-            }
+    // An object whose tree is already being destroyed goes with that walk.
+    if (object.destroyed_ || object.dying_) return;
+    // Every OnDisable of the tree, then every OnDestroy, then the lifetimes end.
+    HearDestroy(object, false);
+    HearDestroy(object, true);
+    for (GameObject* o : Subtree(object)) {
+        if (o->destroyed_) continue;  // a callback destroyed an ancestor, and this with it
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.destroyed_) continue;
+            c.destroyed_ = true;
+            routines_->StopAll(c);
+            c.EndLifetime();
         }
-    });
-    VisitTree(object, [&](GameObject& o) {
-        for (auto& c : o.components_) {
-            if (c->awoken_ && !c->destroyed_) SafeCall(*c, "OnDestroy", [&] { c->OnDestroy(); });
-        }
-    });
-    VisitTree(object, [&](GameObject& o) {
-        for (auto& c : o.components_) {
-            if (c->destroyed_) continue;
-            c->destroyed_ = true;
-            routines_->StopAll(*c);
-            c->EndLifetime();
-        }
-        o.destroyed_ = true;
-        o.active_in_hierarchy_ = false;
-        for (EngineSystem* s : Systems()) s->OnObjectDestroyed(o);
-        o.EndLifetime();
-    });
+        o->destroyed_ = true;
+        o->active_in_hierarchy_ = false;
+        for (EngineSystem* s : Systems()) s->OnObjectDestroyed(*o);
+        o->EndLifetime();
+    }
     object.transform().DetachFromParent();
     reclaim_needed_ = true;
+}
+
+void Engine::HearDestroy(GameObject& root, bool destroyHook) {
+    // The callbacks may add components and children or show a part of the tree: each round
+    // walks the tree as it is now, and the rounds repeat until one hears nothing new. Objects
+    // are marked first, so none of them can be moved out of the tree meanwhile.
+    for (int round = 0; round < kMaxRounds; ++round) {
+        bool heard = false;
+        const std::vector<GameObject*> tree = Subtree(root);
+        for (GameObject* o : tree) o->dying_ = true;
+        for (GameObject* o : tree) {
+            const std::size_t count = o->components_.size();  // newcomers wait for the next round
+            for (std::size_t i = 0; i < count; ++i) {
+                Component& c = *o->components_[i];
+                if (c.destroyed_) continue;
+                if (c.enable_called_) {
+                    c.enable_called_ = false;
+                    heard = true;
+                    SafeCall(c, "OnDisable", [&] { c.OnDisable(); });
+                }
+                if (destroyHook && c.awoken_ && !c.destroy_called_ && !c.destroyed_) {
+                    c.destroy_called_ = true;
+                    heard = true;
+                    SafeCall(c, "OnDestroy", [&] { c.OnDestroy(); });
+                }
+            }
+        }
+        if (!heard) return;
+    }
+    Log::Error("'" + root.name() + "' kept growing while it was destroyed; the last additions go unheard");
 }
 
 void Engine::DestroyComponentNow(Component& c) {
@@ -194,7 +239,10 @@ void Engine::DestroyComponentNow(Component& c) {
         c.enable_called_ = false;
         SafeCall(c, "OnDisable", [&] { c.OnDisable(); });
     }
-    if (c.awoken_) SafeCall(c, "OnDestroy", [&] { c.OnDestroy(); });
+    if (c.awoken_ && !c.destroy_called_ && !c.destroyed_) {
+        c.destroy_called_ = true;
+        SafeCall(c, "OnDestroy", [&] { c.OnDestroy(); });
+    }
     c.destroyed_ = true;
     routines_->StopAll(c);
     c.EndLifetime();
@@ -202,7 +250,8 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::ReclaimDestroyed() {
-    if (!reclaim_needed_) return;
+    // Never under a running callback: the walk that called it still holds pointers.
+    if (!reclaim_needed_ || callback_depth_ > 0) return;
     reclaim_needed_ = false;
     std::erase_if(live_, [](Component* c) { return c->destroyed_; });
     std::erase_if(pending_start_, [](Component* c) { return c->destroyed_; });
@@ -352,8 +401,9 @@ void Engine::ActivationChanged(GameObject& object, bool nowActive) {
         for (std::size_t i = 0; i < o.components_.size(); ++i) {
             Component& c = *o.components_[i];
             if (c.destroyed_) continue;
+            // A callback may have switched the object back (or destroyed it) meanwhile.
+            if (o.ActiveInHierarchy() != nowActive) break;
             if (nowActive) {
-                if (!o.ActiveInHierarchy()) break;
                 if (!c.awoken_) {
                     AwakenOrQueue(c);
                 } else if (c.enabled_ && !c.enable_called_) {
@@ -395,9 +445,9 @@ std::vector<EngineSystem*> Engine::Systems() const {
     return systems_sorted_;
 }
 
-std::vector<Component*>& Engine::LiveSnapshot() {
-    snapshot_.assign(live_.begin(), live_.end());
-    return snapshot_;
+std::vector<Component*> Engine::LiveSnapshot() const {
+    // A copy per walk: a callback may start a walk of its own (Quit from an Update).
+    return live_;
 }
 
 void Engine::ReportException(Component& c, const char* hook, const char* what) {

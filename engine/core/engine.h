@@ -47,7 +47,7 @@ public:
     // Scenes, by build index.
     using SceneBuilder = std::function<void(Engine&)>;
     void RegisterScene(int buildIndex, std::string name, SceneBuilder build);
-    bool HasScene(int buildIndex) const;
+    [[nodiscard]] bool HasScene(int buildIndex) const;
     void LoadScene(int buildIndex);     // applied at the end of the frame
     void LoadSceneNow(int buildIndex);  // boot, tests
     int ActiveSceneIndex() const { return active_scene_; }
@@ -65,14 +65,14 @@ public:
     void DestroyImmediate(GameObject& object);
 
     // Lookups see active objects only, as game code expects.
-    GameObject* FindWithTag(std::string_view tag) const;
-    std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
+    [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
+    [[nodiscard]] std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
     // By name, or by path from a root ("Canvas/Menu/Play").
-    GameObject* Find(std::string_view nameOrPath) const;
-    GameObject* FindIncludingInactive(std::string_view nameOrPath) const;
-    std::vector<GameObject*> RootObjects() const;
+    [[nodiscard]] GameObject* Find(std::string_view nameOrPath) const;
+    [[nodiscard]] GameObject* FindIncludingInactive(std::string_view nameOrPath) const;
+    [[nodiscard]] std::vector<GameObject*> RootObjects() const;
     template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& o : objects_) {
             if (o->destroyed_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
             if (T* t = o->GetComponent<T>()) return t;
@@ -80,7 +80,7 @@ public:
         return nullptr;
     }
     template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& o : objects_) {
             if (o->destroyed_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
@@ -90,7 +90,7 @@ public:
     }
     std::size_t ObjectCount() const { return objects_.size(); }
     // Every live object, active or not, in creation order.
-    std::vector<GameObject*> AllObjects() const;
+    [[nodiscard]] std::vector<GameObject*> AllObjects() const;
 
     // Frame loop.
     void Step(float unscaledDeltaSeconds);
@@ -113,7 +113,7 @@ public:
         return ref;
     }
     template <class S>
-    S* GetSystem() const {
+    [[nodiscard]] S* GetSystem() const {
         auto it = systems_by_type_.find(std::type_index(typeid(S)));
         return it == systems_by_type_.end() ? nullptr : static_cast<S*>(it->second);
     }
@@ -121,7 +121,8 @@ public:
     RoutineScheduler& routines() { return *routines_; }
 
     // Runs a callback of a component, catching what it throws: the error goes to the log with
-    // the object's name and the frame goes on.
+    // the object's name and the frame goes on. While any callback runs, destroyed objects keep
+    // their memory (the walks that called it hold pointers into the tree).
     template <class F>
     void SafeCall(Component& c, const char* hook, F&& fn);
 
@@ -141,13 +142,15 @@ private:
     void FlushAwakeQueue();
     void ActivationChanged(GameObject& object, bool nowActive);
     void DestroyNow(GameObject& object);
+    void HearDestroy(GameObject& root, bool destroyHook);
+    void DestroyRoots(bool sceneOnly);
     void DestroyComponentNow(Component& c);
     void ReclaimDestroyed();
     void RunPendingStarts();
     void UnloadScene();
     void SortSystems();
     void ReportException(Component& c, const char* hook, const char* what);
-    std::vector<Component*>& LiveSnapshot();
+    std::vector<Component*> LiveSnapshot() const;
     std::vector<EngineSystem*> Systems() const;
 
     Time time_;
@@ -157,7 +160,6 @@ private:
     LayerTable layers_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> live_;         // awoken, sorted by (order, sequence)
-    std::vector<Component*> snapshot_;
     std::vector<Component*> pending_start_;
     std::vector<Component*> awake_queue_;  // deferred while a tree is being built
     int build_depth_ = 0;
@@ -165,6 +167,7 @@ private:
     std::vector<GameObject*> destroy_queue_;
     std::vector<Component*> component_destroy_queue_;
     bool reclaim_needed_ = false;
+    int callback_depth_ = 0;  // component callbacks on the stack
     std::map<int, SceneEntry> scenes_;
     int active_scene_ = -1;
     int scene_load_counter_ = 0;  // objects remember which load made them
@@ -178,6 +181,11 @@ private:
 
 template <class F>
 void Engine::SafeCall(Component& c, const char* hook, F&& fn) {
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(callback_depth_);
     try {
         fn();
     } catch (const std::exception& e) {

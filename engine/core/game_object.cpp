@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 
 namespace eng {
 
@@ -10,8 +11,7 @@ GameObject::GameObject(Engine& engine, std::string name)
 GameObject::~GameObject() = default;
 
 bool GameObject::IsPersistent() const {
-    const GameObject* root = &const_cast<GameObject*>(this)->transform_.Root()->gameObject();
-    return root->scene_ == 0;
+    return transform_.Root()->gameObject().scene_ == 0;
 }
 
 void GameObject::SetActive(bool active) {
@@ -64,6 +64,15 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));
+    if (destroyed_) {
+        // Its memory goes with the object's at the end of the frame: a Ref to it must not
+        // outlive that, so it is born destroyed.
+        Log::Error("Cannot add " + std::string(c.TypeName()) + " to '" + name_ +
+                   "': the object is destroyed");
+        c.destroyed_ = true;
+        c.EndLifetime();
+        return;
+    }
     engine_->RegisterComponent(c);
 }
 

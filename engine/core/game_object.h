@@ -24,7 +24,7 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    [[nodiscard]] bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
 
@@ -32,7 +32,9 @@ public:
     bool ActiveInHierarchy() const { return active_in_hierarchy_; }
     void SetActive(bool active);
     bool IsDestroyed() const { return destroyed_; }
-    bool IsPersistent() const;  // kept across scene loads
+    // Its tree's OnDisable/OnDestroy are running; it is destroyed when they are done.
+    bool IsBeingDestroyed() const { return dying_ && !destroyed_; }
+    [[nodiscard]] bool IsPersistent() const;  // kept across scene loads
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -40,9 +42,9 @@ public:
 
     // A new child object (convenience for prefabs and scene builders).
     GameObject& AddChild(std::string name);
-    GameObject* Child(int index) const;
-    GameObject* Parent() const;
-    std::string Path() const;  // "Root/Child/Grandchild"
+    [[nodiscard]] GameObject* Child(int index) const;
+    [[nodiscard]] GameObject* Parent() const;
+    [[nodiscard]] std::string Path() const;  // "Root/Child/Grandchild"
 
     template <class T, class... A>
     T& AddComponent(A&&... args) {
@@ -52,7 +54,7 @@ public:
         return ref;
     }
     template <class T>
-    T* GetComponent() const {
+    [[nodiscard]] T* GetComponent() const {
         for (const auto& c : components_) {
             if (c->destroyed_) continue;
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -60,7 +62,7 @@ public:
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponents() const {
+    [[nodiscard]] std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
             if (c->destroyed_) continue;
@@ -70,7 +72,7 @@ public:
     }
     // Searches this object, then its descendants depth-first in child order.
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !active_in_hierarchy_) return nullptr;
         if (T* t = GetComponent<T>()) return t;
         for (Transform* child : transform_.Children()) {
@@ -79,19 +81,19 @@ public:
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
     template <class T>
-    T* GetComponentInParent() const {
+    [[nodiscard]] T* GetComponentInParent() const {
         for (const GameObject* o = this; o; o = o->Parent()) {
             if (T* t = o->GetComponent<T>()) return t;
         }
         return nullptr;
     }
-    Component* GetComponentByName(std::string_view typeName) const;
+    [[nodiscard]] Component* GetComponentByName(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
 private:
@@ -119,6 +121,7 @@ private:
     bool active_in_hierarchy_ = true;
     bool destroyed_ = false;
     bool destroy_queued_ = false;
+    bool dying_ = false;  // a destroy walk over its tree is running
     int scene_ = 0;  // 0: kept across loads; otherwise the load it belongs to
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -16,7 +16,7 @@ GameObject& ObjectPool::Spawn(const Prefab& prefab, const glm::vec3& position,
         Ref<GameObject> ref = idle.back();
         idle.pop_back();
         GameObject* o = ref.get();
-        if (!o || o->IsDestroyed()) continue;
+        if (!o || o->IsDestroyed() || o->IsBeingDestroyed()) continue;
         o->transform().SetParent(parent, false);
         o->transform().SetPosition(position);
         o->transform().SetRotation(rotation);

@@ -4,6 +4,10 @@
 // scene unloaded), even though the memory itself is reclaimed later in the frame.
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeinfo>
 
 namespace eng {
 
@@ -15,8 +19,8 @@ public:
     Lifetime& operator=(const Lifetime&) { return *this; }
     virtual ~Lifetime() = default;
 
-    bool Alive() const { return token_ != nullptr; }
-    std::weak_ptr<const void> LifeToken() const { return token_; }
+    [[nodiscard]] bool Alive() const { return token_ != nullptr; }
+    [[nodiscard]] std::weak_ptr<const void> LifeToken() const { return token_; }
 
 protected:
     void EndLifetime() { token_.reset(); }
@@ -25,8 +29,32 @@ private:
     std::shared_ptr<char> token_;
 };
 
+// Thrown when code reaches through a Ref whose target is gone. The engine catches it at the
+// component-callback boundary and logs it with the object's name, so the frame goes on.
+class EmptyRefError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+namespace ref_detail {
+// "eng::GameObject" from a type's mangled name.
+std::string Demangle(const char* mangled);
+// Writes the error line and throws EmptyRefError; `expired` tells a destroyed target from a
+// Ref that was never set.
+[[noreturn]] void ReportEmpty(std::string_view typeName, bool expired);
+
 template <class T>
-class Ref {
+std::string TypeName() {
+    if constexpr (requires { T::kTypeName; }) {
+        return std::string(T::kTypeName);
+    } else {
+        return Demangle(typeid(T).name());
+    }
+}
+}  // namespace ref_detail
+
+template <class T>
+class [[nodiscard]] Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -40,17 +68,19 @@ public:
         token_ = target ? LifeTokenOf(target) : std::weak_ptr<const void>{};
     }
 
-    T* get() const { return token_.expired() ? nullptr : ptr_; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
-    explicit operator bool() const { return get() != nullptr; }
+    [[nodiscard]] T* get() const { return token_.expired() ? nullptr : ptr_; }
+    // Reaching through an empty Ref is a fault in the caller (test `if (ref)` first): it is
+    // reported and thrown, never a null dereference.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
+    [[nodiscard]] explicit operator bool() const { return get() != nullptr; }
 
     // Two refs are equal when they name the same live target (empty refs are all equal).
     template <class U>
-    bool operator==(const Ref<U>& other) const {
+    [[nodiscard]] bool operator==(const Ref<U>& other) const {
         return get() == other.get();
     }
-    bool operator==(const T* other) const { return get() == other; }
+    [[nodiscard]] bool operator==(const T* other) const { return get() == other; }
 
 private:
     template <class U>
@@ -58,6 +88,11 @@ private:
     template <class U>
     static std::weak_ptr<const void> LifeTokenOf(U* target) {
         return target->LifeToken();
+    }
+    T* Checked() const {
+        T* target = get();
+        if (!target) ref_detail::ReportEmpty(ref_detail::TypeName<T>(), ptr_ != nullptr);
+        return target;
     }
 
     std::weak_ptr<const void> token_;

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 
 namespace eng {
 namespace {
@@ -148,6 +149,12 @@ Transform* Transform::Root() {
     return t;
 }
 
+const Transform* Transform::Root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
 bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->parent_) {
         if (t == &other) return true;
@@ -165,6 +172,22 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+    // A destroyed object's memory is reclaimed at the end of the frame, so neither side of a
+    // move may be one. An object whose destruction is under way has already said goodbye to
+    // its components; moving it out of its tree would leave it half destroyed.
+    const GameObject* dead = owner_->destroyed_ ? owner_
+                             : parent && parent->owner_->destroyed_ ? parent->owner_
+                                                                    : nullptr;
+    if (dead) {
+        Log::Error("Cannot move '" + owner_->name() + "'" +
+                   (parent ? " under '" + parent->owner_->name() + "'" : std::string(" to the root")) +
+                   ": '" + dead->name() + "' is destroyed");
+        return;
+    }
+    if (owner_->dying_) {
+        Log::Error("Cannot move '" + owner_->name() + "' while it is being destroyed");
+        return;
+    }
     const bool wasActive = owner_->ActiveInHierarchy();
     const glm::vec3 worldPos = Position();
     const glm::quat worldRot = Rotation();

@@ -52,16 +52,17 @@ public:
     void LookAt(const glm::vec3& target, const glm::vec3& up = {0, 1, 0});
 
     // Hierarchy.
-    Transform* Parent() const { return parent_; }
+    [[nodiscard]] Transform* Parent() const { return parent_; }
     // Keeps the world position, rotation and scale when `worldPositionStays` is true.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int ChildCount() const { return static_cast<int>(children_.size()); }
-    Transform* Child(int index) const;
+    [[nodiscard]] Transform* Child(int index) const;
     const std::vector<Transform*>& Children() const { return children_; }
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
-    Transform* Root();
-    bool IsChildOf(const Transform& other) const;
+    [[nodiscard]] Transform* Root();
+    [[nodiscard]] const Transform* Root() const;
+    [[nodiscard]] bool IsChildOf(const Transform& other) const;
 
 private:
     friend class GameObject;

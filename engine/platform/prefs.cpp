@@ -30,9 +30,10 @@ constexpr const char* kUpsert =
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
 
-// Why a store file could not be used. A bad file is moved aside; a file that is only in use
-// or on a full or failing disk is left alone (it may well be fine) and the process runs on
-// memory.
+// Why a store file could not be used. A bad file is moved aside; a file that cannot be opened
+// for any other reason (in use, no permission, its write-ahead log or shared-memory file
+// blocked, a full or failing disk) is left alone, as it may well be fine, and the process runs
+// on memory.
 enum class Failure { None, BadFile, Unavailable };
 
 struct OpenResult {
@@ -41,18 +42,15 @@ struct OpenResult {
     std::string reason;
 };
 
+// Only SQLite's own word that the file is damaged, or is no database at all, makes it bad:
+// moving a sound file aside would lose the player's progress.
 Failure Classify(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-            return Failure::Unavailable;
-        default:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
             return Failure::BadFile;
+        default:
+            return Failure::Unavailable;
     }
 }
 
@@ -168,14 +166,15 @@ struct KeyValueStore::Impl {
         sqlite3* db = nullptr;
         int rc =
             sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        auto fail = [&](int code, std::string reason) {
-            r.failure = Classify(code);
+        auto failAs = [&](Failure failure, std::string reason) {
+            r.failure = failure;
             r.reason = std::move(reason);
             CloseDb(db);
             r.db = nullptr;
             rows.clear();
             return r;
         };
+        auto fail = [&](int code, std::string reason) { return failAs(Classify(code), std::move(reason)); };
         if (rc != SQLITE_OK) return fail(rc, "cannot be opened: " + ErrorText(db, rc));
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 2000);
@@ -212,6 +211,9 @@ struct KeyValueStore::Impl {
         rows.clear();
         if (hasTable) {
             rc = sqlite3_prepare_v2(db, kSelectAll, -1, &st, nullptr);
+            // A sound database whose "prefs" table has other columns is not a store of ours.
+            if ((rc & 0xff) == SQLITE_ERROR)
+                return failAs(Failure::BadFile, "its table cannot be read: " + ErrorText(db, rc));
             if (rc != SQLITE_OK) return fail(rc, "its table cannot be read: " + ErrorText(db, rc));
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 const unsigned char* k = sqlite3_column_text(st, 0);
@@ -362,7 +364,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const fs::path& path) {
     } else {
         std::error_code sec;
         const bool movable = existed && fs::is_regular_file(fs::symlink_status(path, sec));
-        if (first.failure != Failure::BadFile || !movable) return toMemory(first.reason);
+        if (first.failure != Failure::BadFile || !movable) {
+            return toMemory(first.reason + (existed ? "; the file is left as it is" : ""));
+        }
         std::string moveError;
         fs::path aside = MoveAside(path, moveError);
         if (aside.empty()) return toMemory(first.reason + ", and " + moveError);

@@ -21,9 +21,10 @@ public:
         Value value;
     };
 
-    // Opens (creating if needed) the store file. A file that cannot be opened or read is moved
-    // aside (renamed, never deleted), reported once in the error log, and a fresh store is
-    // started in its place.
+    // Opens (creating if needed) the store file. A file SQLite finds damaged or not a database
+    // is moved aside (renamed, never deleted), reported once in the error log, and a fresh store
+    // is started in its place. A file that cannot be opened for another reason is left as it
+    // is, reported once, and the store keeps its values in memory only.
     static std::unique_ptr<KeyValueStore> OpenFile(const std::filesystem::path& path);
     static std::unique_ptr<KeyValueStore> OpenMemory();
 

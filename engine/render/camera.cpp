@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/render/render_registry.h"
 
 namespace eng {
 
@@ -127,20 +128,29 @@ Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
 }
 
 Camera* Camera::Main(const Engine& engine) {
-    for (Camera* c : engine.FindObjectsOfType<Camera>()) {
-        if (c->enabled() && c->gameObject().CompareTag("MainCamera")) return c;
+    for (Camera* c : EnabledCameras(engine)) {
+        if (c->gameObject().CompareTag("MainCamera")) return c;
     }
     return nullptr;
 }
 
 std::vector<Camera*> Camera::AllCameras(const Engine& engine) {
-    std::vector<Camera*> out;
-    for (Camera* c : engine.FindObjectsOfType<Camera>()) {
-        if (c->enabled()) out.push_back(c);
-    }
+    std::vector<Camera*> out = EnabledCameras(engine);
     std::stable_sort(out.begin(), out.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
+}
+
+void Camera::OnEnable() {
+    RenderRegistry::Of(engine()).cameras.Add(*this);
+}
+
+void Camera::OnDisable() {
+    if (auto* r = RenderRegistry::Find(engine())) r->cameras.Remove(*this);
+}
+
+void Camera::OnDestroy() {
+    if (auto* r = RenderRegistry::Find(engine())) r->cameras.Forget(*this);
 }
 
 Json Camera::Describe() const {

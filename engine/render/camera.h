@@ -85,12 +85,15 @@ public:
 
     // The first enabled camera tagged "MainCamera" on an active object, or null.
     static Camera* Main(const Engine& engine);
-    // Every enabled camera on an active object, by depth (then creation order).
+    // Every enabled camera on an active object, by depth (then the order they first came on).
     static std::vector<Camera*> AllCameras(const Engine& engine);
 
     Json Describe() const override;
 
 private:
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
     glm::vec2 TargetSize() const;
 
     bool replacement_ = false;

@@ -225,8 +225,8 @@ private:
 void BuildInterface(Engine& engine, GlyphAtlas& atlas, FontLibrary& fonts, SpriteBatch& out) {
     out.Clear();
     std::vector<ui::Canvas*> roots;
-    for (ui::Canvas* c : engine.FindObjectsOfType<ui::Canvas>()) {
-        if (c->enabled() && c->gameObject().Parent() == nullptr) roots.push_back(c);
+    for (ui::Canvas* c : ui::Canvas::Enabled(engine)) {
+        if (c->gameObject().Parent() == nullptr) roots.push_back(c);
     }
     std::stable_sort(roots.begin(), roots.end(), [](const ui::Canvas* a, const ui::Canvas* b) {
         return a->sortingOrder < b->sortingOrder;

@@ -20,6 +20,11 @@ public:
     glm::vec3 Direction() const;
     static Light* Sun(const Engine& engine);
     Json Describe() const override { return {{"enabled", enabled()}, {"intensity", intensity}}; }
+
+private:
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/render/render_registry.h"
 
 namespace eng {
 
@@ -70,6 +71,18 @@ meshes::Bounds MeshRenderer::WorldBounds() const {
         }
     }
     return out;
+}
+
+void MeshRenderer::OnEnable() {
+    RenderRegistry::Of(engine()).renderers.Add(*this);
+}
+
+void MeshRenderer::OnDisable() {
+    if (auto* r = RenderRegistry::Find(engine())) r->renderers.Remove(*this);
+}
+
+void MeshRenderer::OnDestroy() {
+    if (auto* r = RenderRegistry::Find(engine())) r->renderers.Forget(*this);
 }
 
 Json MeshRenderer::Describe() const {

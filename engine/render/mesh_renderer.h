@@ -38,6 +38,10 @@ public:
     Json Describe() const override;
 
 private:
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
+
     std::vector<SharedMaterial> materials_;
     std::vector<bool> own_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_registry.h"
 
 namespace eng {
 
@@ -21,6 +22,19 @@ void Outline::Rebuild() {
 
 void Outline::LateUpdate() {
     if (needsRefresh) Rebuild();
+}
+
+void Outline::OnEnable() {
+    RenderRegistry::Of(engine()).outlines.Add(*this);
+    Gather();
+}
+
+void Outline::OnDisable() {
+    if (auto* r = RenderRegistry::Find(engine())) r->outlines.Remove(*this);
+}
+
+void Outline::OnDestroy() {
+    if (auto* r = RenderRegistry::Find(engine())) r->outlines.Forget(*this);
 }
 
 }  // namespace eng

@@ -28,7 +28,6 @@ public:
     void Rebuild();
     const std::vector<Ref<MeshRenderer>>& Renderers() const { return renderers_; }
 
-    void OnEnable() override { Gather(); }
     void LateUpdate() override;
     Json Describe() const override {
         return {{"enabled", enabled()},
@@ -37,6 +36,9 @@ public:
     }
 
 private:
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
     void Gather();
     std::vector<Ref<MeshRenderer>> renderers_;
 };

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/core/engine.h"
+#include "engine/render/render_registry.h"
 
 namespace eng {
 namespace {
@@ -37,7 +38,18 @@ void ParticleSystem::Seed() {
 }
 
 void ParticleSystem::OnEnable() {
+    RenderRegistry::Of(engine()).particles.Add(*this);
     if (main.playOnAwake) Play(false);
+}
+
+void ParticleSystem::OnDisable() {
+    if (auto* r = RenderRegistry::Find(engine())) r->particles.Remove(*this);
+    Clear(false);
+    playing_ = false;
+}
+
+void ParticleSystem::OnDestroy() {
+    if (auto* r = RenderRegistry::Find(engine())) r->particles.Forget(*this);
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -114,15 +114,13 @@ public:
     // A particle's position in world space.
     glm::vec3 WorldPosition(const Particle& p) const;
 
-    void OnEnable() override;
-    void OnDisable() override {
-        Clear(false);
-        playing_ = false;
-    }
     void LateUpdate() override;
     Json Describe() const override;
 
 private:
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
     void Spawn(int count);
     void EmitOver(float from, float to);
     template <class F>

@@ -1,5 +1,8 @@
 #include "engine/render/text_mesh.h"
 
+#include "engine/core/component.h"
+#include "engine/render/render_registry.h"
+
 namespace eng {
 
 TextStyle TextMesh::Style() const {
@@ -22,6 +25,18 @@ TextLayout TextMesh::Layout(const Font& f) const {
     const glm::vec2 half = rectSize / kUnitsPerPoint * 0.5f;
     for (PlacedGlyph& g : layout.glyphs) g.origin -= half;
     return layout;
+}
+
+void TextMesh::OnEnable() {
+    RenderRegistry::Of(engine()).texts.Add(*this);
+}
+
+void TextMesh::OnDisable() {
+    if (auto* r = RenderRegistry::Find(engine())) r->texts.Remove(*this);
+}
+
+void TextMesh::OnDestroy() {
+    if (auto* r = RenderRegistry::Find(engine())) r->texts.Forget(*this);
 }
 
 }  // namespace eng

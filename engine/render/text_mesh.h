@@ -42,6 +42,11 @@ public:
                 {"fontSize", fontSize},
                 {"color", {color.r, color.g, color.b, color.a}}};
     }
+
+private:
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_registry.h"
 #include "engine/render/text_mesh.h"
 #include "engine/render/text_quads.h"
 
@@ -30,13 +31,13 @@ void BuildWorldSprites(Engine& engine, const Camera& camera, GlyphAtlas& atlas, 
     const glm::mat4 view = camera.ViewMatrix();
     auto depthOf = [&](const glm::vec3& p) { return (view * glm::vec4(p, 1.0f)).z; };
     std::vector<Item> items;
-    for (const TextMesh* t : engine.FindObjectsOfType<TextMesh>()) {
-        if (t->enabled() && !t->text.empty() && Seen(camera, t->gameObject())) {
+    for (const TextMesh* t : EnabledTexts(engine)) {
+        if (!t->text.empty() && Seen(camera, t->gameObject())) {
             items.push_back({depthOf(t->transform().Position()), t, nullptr});
         }
     }
-    for (const ParticleSystem* ps : engine.FindObjectsOfType<ParticleSystem>()) {
-        if (ps->enabled() && ps->ParticleCount() > 0 && Seen(camera, ps->gameObject())) {
+    for (const ParticleSystem* ps : EnabledParticles(engine)) {
+        if (ps->ParticleCount() > 0 && Seen(camera, ps->gameObject())) {
             items.push_back({depthOf(ps->transform().Position()), nullptr, ps});
         }
     }

@@ -3,8 +3,37 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/ui/enabled_registry.h"
 
 namespace eng::ui {
+namespace {
+
+class CanvasList : public EngineSystem {
+public:
+    EnabledRegistry<Canvas> canvases;
+};
+
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::Enabled(const Engine& engine) {
+    static const std::vector<Canvas*> kNone;
+    const auto* list = engine.GetSystem<CanvasList>();
+    return list ? list->canvases.Items() : kNone;
+}
+
+void Canvas::OnEnable() {
+    auto* list = engine().GetSystem<CanvasList>();
+    if (!list) list = &engine().AddSystem<CanvasList>();
+    list->canvases.Add(*this);
+}
+
+void Canvas::OnDisable() {
+    if (auto* list = engine().GetSystem<CanvasList>()) list->canvases.Remove(*this);
+}
+
+void Canvas::OnDestroy() {
+    if (auto* list = engine().GetSystem<CanvasList>()) list->canvases.Forget(*this);
+}
 
 float Canvas::ScaleFactor() const {
     const Screen& s = engine().screen();

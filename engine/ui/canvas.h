@@ -1,5 +1,7 @@
 #pragma once
 // The root of an interface tree, scaled to the screen from a reference resolution.
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -15,6 +17,15 @@ public:
 
     float ScaleFactor() const;
     glm::vec2 SizeInUnits() const;
+
+    // Every enabled canvas on an active object, in the order they first came on: kept as
+    // canvases switch on and off, so drawing the interface never scans the world for them.
+    static const std::vector<Canvas*>& Enabled(const Engine& engine);
+
+private:
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
 };
 
 }  // namespace eng::ui

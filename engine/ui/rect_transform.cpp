@@ -7,7 +7,7 @@ namespace eng::ui {
 
 Canvas* RectTransform::RootCanvas() const {
     Canvas* found = nullptr;
-    for (GameObject* o = &gameObject(); o; o = o->Parent()) {
+    for (const GameObject* o = &gameObject(); o; o = o->Parent()) {
         if (auto* c = o->GetComponent<Canvas>()) found = c;
     }
     return found;

@@ -6,7 +6,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/rect_transform.h"
-#include "game/racers/FaceCam.h"
+#include "game/camera/FaceCam.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/render/text_mesh.h"
 #include "game/battle/Battle.h"
 #include "game/flow/GameManager.h"
-#include "game/racers/FaceCam.h"
+#include "game/camera/FaceCam.h"
 
 void RandomNames::Awake() {
     _facecam.Reset(GetComponent<FaceCam>());

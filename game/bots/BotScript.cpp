@@ -15,15 +15,17 @@
 #include "game/track/PlatScript.h"
 #include "game/track/SlidingManager.h"
 #include "game/track/SlidingScript.h"
+#include "game/racers/RacerId.h"
 
 namespace {
 
+// The slide a bot heads for when it searches ramps by position, by racer number: the third
+// bot takes the manager's fourth slide.
+constexpr int kRampSlide[] = {-1, 0, 1, 3};
+
+// The racer number of one of the four racers of a race, or `otherwise`.
 int RacerNumber(const std::string& tag, int otherwise) {
-    if (tag == "Player") return 0;
-    if (tag == "Ennemy") return 1;
-    if (tag == "Ennemy1") return 2;
-    if (tag == "Ennemy2") return 3;
-    return otherwise;
+    return racers::IsRacerTag(tag) ? racers::NumberOf(tag, otherwise) : otherwise;
 }
 
 }  // namespace
@@ -156,10 +158,8 @@ void BotScript::SearchRamp() {
         if (torusSearch) {
             _rampFound.Reset(slidingSearch->WhichSlide2(_tagus));
         } else {
-            int index = -1;
-            if (_tagus == "Ennemy") index = 0;
-            if (_tagus == "Ennemy1") index = 1;
-            if (_tagus == "Ennemy2") index = 3;
+            const int number = RacerNumber(_tagus, 0);
+            const int index = kRampSlide[number];
             eng::GameObject* slide = index >= 0 ? slidingSearch->gameObject().Child(index) : nullptr;
             // A manager with fewer slides than the bot's index gives no ramp.
             auto* script = slide ? slide->GetComponent<SlidingScript>() : nullptr;
@@ -247,13 +247,13 @@ void BotScript::AssignBot(eng::GameObject& floor) {
 }
 
 void BotScript::OnCollisionEnter(eng::Collision& collision) {
-    if (collision.gameObject().CompareTag("Sol") && !platSc) AssignBot(collision.gameObject());
+    if (collision.gameObject().CompareTag(tags::kSol) && !platSc) AssignBot(collision.gameObject());
 }
 
 void BotScript::OnCollisionStay(eng::Collision& collision) { OnCollisionEnter(collision); }
 
 void BotScript::OnCollisionExit(eng::Collision& collision) {
-    if (!collision.gameObject().CompareTag("Sol")) return;
+    if (!collision.gameObject().CompareTag(tags::kSol)) return;
     platSc = nullptr;
     slidingSearch = nullptr;
     torusSearch = nullptr;
@@ -262,11 +262,11 @@ void BotScript::OnCollisionExit(eng::Collision& collision) {
 void BotScript::OnTriggerEnter(eng::Collider& other) {
     const std::string& tag = other.gameObject().tag();
     if (tag == RingTag()) _circleFound = nullptr;
-    if (tag == "ActivatePlat2") {
+    if (tag == tags::kActivatePlat2) {
         _circleFound = nullptr;
         _rampFound = nullptr;
     }
-    if (tag == "Jump") goSlide = false;
+    if (tag == tags::kJump) goSlide = false;
 }
 
 void BotScript::OnDisable() { SetAgentOn(false); }

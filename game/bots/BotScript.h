@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "game/GameTags.h"
 
 namespace eng {
 class Animator;
@@ -81,5 +82,5 @@ private:
     void TurnTowards(const glm::vec3& point);
     void GoFor(eng::Transform& ring, bool enableAgent);
     void SetAgentOn(bool on);
-    std::string RingTag() const { return "Circle" + _tagus; }
+    std::string RingTag() const { return std::string(tags::kRingPrefix) + _tagus; }
 };

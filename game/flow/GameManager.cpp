@@ -24,11 +24,12 @@
 #include "game/outcome/EndManager.h"
 #include "game/outcome/Score.h"
 #include "game/outcome/WinOrDead.h"
-#include "game/racers/CamFollow.h"
+#include "game/camera/CamFollow.h"
 #include "game/rings/ColorManager.h"
 #include "game/rings/PlayerColor.h"
 #include "sdk/KFAnalytics.h"
 #include "sdk/vendors/FacebookSdk.h"
+#include "game/GameTags.h"
 
 namespace {
 
@@ -115,12 +116,12 @@ void GameManager::Awake() {
     Over = false;
     Faitevogame = false;
 
-    Player.Reset(e.FindWithTag("Player"));
+    Player.Reset(e.FindWithTag(tags::kPlayer));
     if (Player) Player->transform().SetPosition({2.5f, 0.8f, 0.0f});
-    Ennemy.Reset(e.FindWithTag("Ennemy"));
-    Ennemy1.Reset(e.FindWithTag("Ennemy1"));
-    Ennemy2.Reset(e.FindWithTag("Ennemy2"));
-    Ennemy3.Reset(e.FindWithTag("Ennemy3"));
+    Ennemy.Reset(e.FindWithTag(tags::kEnnemy));
+    Ennemy1.Reset(e.FindWithTag(tags::kEnnemy1));
+    Ennemy2.Reset(e.FindWithTag(tags::kEnnemy2));
+    Ennemy3.Reset(e.FindWithTag(tags::kEnnemy3));
 
     _pcolor.Reset(BodyColor(Player));
     _ecolor.Reset(BodyColor(Ennemy));
@@ -131,7 +132,7 @@ void GameManager::Awake() {
     Lvl.Reset(GetComponent<Level>());
     LvlPattern.Reset(GetComponent<LevelPattern>());
 
-    eng::GameObject* cam = e.FindWithTag("MainCamera");
+    eng::GameObject* cam = e.FindWithTag(tags::kMainCamera);
     _mCamFollow.Reset(cam ? cam->GetComponent<CamFollow>() : nullptr);
     Txtstatic = txt;
 

@@ -15,12 +15,13 @@
 #include "game/economy/ChestGem.h"
 #include "game/flow/GameManager.h"
 #include "game/outcome/WinOrDead.h"
-#include "game/racers/CamFollow.h"
-#include "game/racers/FaceCam.h"
+#include "game/camera/CamFollow.h"
+#include "game/camera/FaceCam.h"
 #include "game/racers/PlayerMovement.h"
 #include "game/rings/PlayerColor.h"
 #include "game/track/Door.h"
 #include "game/track/Gate.h"
+#include "game/GameTags.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ eng::Color32 EndGame::OutlineColor(eng::Color32 fill, int colorIndex) {
 void EndGame::Start() {
     _wod = GameManager::Wod;
     _colorManager = GameManager::ColorManager;
-    if (eng::GameObject* cam = engine().FindWithTag("MainCamera")) _cm.Reset(cam->GetComponent<CamFollow>());
+    if (eng::GameObject* cam = engine().FindWithTag(tags::kMainCamera)) _cm.Reset(cam->GetComponent<CamFollow>());
     if (_cm && pod) _cm->podiumView = &pod->transform();
     _multi = 1.0f;
     lose = false;

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/text.h"
+#include "game/GameTags.h"
 
 class Score : public eng::Component {
     ENG_COMPONENT(Score)
@@ -17,7 +18,8 @@ public:
     std::vector<std::string> secondRound;
     // Tally per racer tag, in insertion order.
     std::vector<std::pair<std::string, float>> Counts{
-        {"Player", 0.0f}, {"Ennemy", 0.0f}, {"Ennemy1", 0.0f}, {"Ennemy2", 0.0f}, {"Ennemy3", 0.0f}};
+        {std::string(tags::kPlayer), 0.0f}, {std::string(tags::kEnnemy), 0.0f}, {std::string(tags::kEnnemy1), 0.0f},
+        {std::string(tags::kEnnemy2), 0.0f}, {std::string(tags::kEnnemy3), 0.0f}};
 
     void Start() override;
 

@@ -22,8 +22,9 @@
 #include "game/flow/LevelPattern.h"
 #include "game/outcome/EndManager.h"
 #include "game/outcome/NumberCounter.h"
-#include "game/racers/CamFollow.h"
+#include "game/camera/CamFollow.h"
 #include "sdk/KFAnalytics.h"
+#include "game/GameTags.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void WinOrDead::Start() {
     // The fifth racer never stands in the standings.
     players = {GameManager::Player, GameManager::Ennemy, GameManager::Ennemy1, GameManager::Ennemy2};
     NumberCounter.Reset(GetComponent<::NumberCounter>());
-    if (eng::GameObject* cam = engine().FindWithTag("MainCamera")) {
+    if (eng::GameObject* cam = engine().FindWithTag(tags::kMainCamera)) {
         _mb.Reset(cam->GetComponent<eng::Blur>());
         _cm.Reset(cam->GetComponent<CamFollow>());
     }

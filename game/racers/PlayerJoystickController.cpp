@@ -6,6 +6,7 @@
 #include "game/bots/BotScript.h"
 #include "game/flow/GameManager.h"
 #include "game/racers/PlayerMovement.h"
+#include "game/GameTags.h"
 
 void PlayerJoystickController::Start() {
     resetPos = stop = player = false;
@@ -15,7 +16,7 @@ void PlayerJoystickController::Start() {
     _pm.Reset(GetComponent<PlayerMovement>());
     _rb.Reset(GetComponent<eng::Rigidbody>());
     _lastPos = transform().Position();
-    player = gameObject().CompareTag("Player");
+    player = gameObject().CompareTag(tags::kPlayer);
     if (!player) _boSc.Reset(GetComponent<BotScript>());
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The racer: its size (the rings it carries), its scripted movements (slides, toboggans,
-// elevators, trampolines, knock-backs, respawns) and the one contact dispatcher through which
-// every tagged object of the course reaches it. Steering itself is PlayerJoystickController's
-// (player) or the navigation agent's (bots).
+// elevators, trampolines, knock-backs, respawns) and the one table of contact rules through
+// which every tagged object of the course reaches it. The class is split by concern:
+// PlayerMovement.cpp (the frame, the finish and revive), PlayerMovementSize.cpp,
+// PlayerMovementContacts.cpp and PlayerMovementTravel.cpp (floors, falls, slides, elevators).
+// Steering itself is PlayerJoystickController's (player) or the navigation agent's (bots).
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
+#include "game/GameTags.h"
 
 namespace eng {
 class Animator;
@@ -39,10 +42,11 @@ class WinOrDead;
 class PlayerMovement : public eng::Component {
     ENG_COMPONENT(PlayerMovement)
 public:
-    // Layers the racer is tested against by number: contact with 22 stops the racer's tweens,
-    // a bot on 23 that leaves a floor starts the void-fall check.
-    static constexpr int kStopTweenLayer = 22;
-    static constexpr int kVoidCheckLayer = 23;
+    // Layers the racer is tested against by number: contact with an object on the stop-tween
+    // layer stops the racer's tweens, a bot knocked back (on the hit-back layer) that leaves a
+    // floor starts the void-fall check.
+    static constexpr int kStopTweenLayer = layers::kStopTween;
+    static constexpr int kVoidCheckLayer = layers::kHitBack;
 
     // Size model.
     float _baseSize = 0.6f;
@@ -163,6 +167,15 @@ private:
     void WalkOffToboggan(eng::GameObject& toboggan);
     void Finish(eng::GameObject& finishTrigger);
     void LeaveBoostPad();
+    // Contact reactions the rule table calls.
+    void LeaveFloor();
+    void MeetRacer(eng::GameObject& racer);
+    void GrowByRing(eng::GameObject& ring, float step);
+    void TakeRainbow();
+    void LandOnTrampoline();
+    void EnterRamp();
+    void EnterElevator();
+    void TakeKey(eng::GameObject& key);
     void KillRootTweens();
     void SetScale(float s);
     float Scale() const;

@@ -6,12 +6,13 @@
 #include "engine/physics/collider.h"
 #include "game/economy/Collectables.h"
 #include "game/flow/GameManager.h"
+#include "game/GameTags.h"
 
 void PlayerTrigger::Start() { _collectables = GameManager::CollectablesScr; }
 
 void PlayerTrigger::OnTriggerEnter(eng::Collider& other) {
     eng::GameObject& gem = other.gameObject();
-    if (!gem.CompareTag("Gem")) return;
+    if (!gem.CompareTag(tags::kGem)) return;
     if (_collectables) _collectables->AddGem(3, true);
     if (debrisGem) {
         eng::ObjectPool::Of(engine()).Spawn(*debrisGem, gem.transform().Position(), glm::quat(1, 0, 0, 0));

@@ -12,6 +12,17 @@ PlayerColor* BodyColour(const eng::Ref<eng::GameObject>& racer) {
 }
 }  // namespace
 
+const eng::Ref<PlayerColor>& ColorManager::BySlot(int colourSlot) const {
+    static const eng::Ref<PlayerColor> none;
+    switch (colourSlot) {
+        case 0: return playerColor;
+        case 1: return ennemyColor;
+        case 2: return ennemy1Color;
+        case 3: return ennemy2Color;
+        default: return none;
+    }
+}
+
 void ColorManager::Awake() {
     // Runs after the hub's set-up, which found the racers.
     playerColor.Reset(BodyColour(GameManager::Player));
@@ -26,7 +37,8 @@ void ColorManager::Awake() {
 
 eng::Json ColorManager::Describe() const {
     auto name = [](const eng::Ref<PlayerColor>& c) {
-        return c ? eng::Json(c->gameObject().Parent() ? c->gameObject().Parent()->name() : c->gameObject().name())
+        return c ? eng::Json(c->gameObject().Parent() ? c->gameObject().Parent()->name()
+                                                      : c->gameObject().name())
                  : eng::Json(nullptr);
     };
     return {{"playerColor", name(playerColor)},

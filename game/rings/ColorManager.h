@@ -3,6 +3,7 @@
 // until the level starts.
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/racers/RacerId.h"
 
 class PlayerColor;
 
@@ -13,6 +14,12 @@ public:
     eng::Ref<PlayerColor> ennemyColor;
     eng::Ref<PlayerColor> ennemy1Color;
     eng::Ref<PlayerColor> ennemy2Color;
+
+    // The colour a racer wears, by its slot in the racer table; none for a slot out of range.
+    const eng::Ref<PlayerColor>& BySlot(int colourSlot) const;
+    const eng::Ref<PlayerColor>& Of(racers::RacerId id) const {
+        return BySlot(racers::Info(id).colourSlot);
+    }
 
     void Awake() override;
     eng::Json Describe() const override;

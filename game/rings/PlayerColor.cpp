@@ -8,6 +8,7 @@
 #include "engine/render/particle_system.h"
 #include "game/battle/Battle.h"
 #include "game/battle/StartBattle.h"
+#include "game/racers/RacerId.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void PlayerColor::Awake() {
     eng::Transform* parent = transform().Parent();
     _dadou.Reset(parent);
     tagus = parent ? parent->gameObject().tag() : std::string();
-    _isPlayer = tagus == "Player" || tagus == "Cam";
+    _isPlayer = tagus == tags::kPlayer || tagus == tags::kCam;
     _outline.Reset(GetComponent<eng::Outline>());
     color = eng::Prefs::HasKey("Selected") ? eng::Prefs::GetInt("Selected") : 0;
     awake_done_ = true;
@@ -69,7 +70,7 @@ void PlayerColor::OnEnable() {
 }
 
 void PlayerColor::Update() {
-    if (!tagus.empty() && tagus == "Player" && _outline && _dadou) {
+    if (!tagus.empty() && tagus == tags::kPlayer && _outline && _dadou) {
         _outline->outlineWidth = _dadou->LocalScale().z + 2.4f;
         _outline->needsRefresh = true;
     }
@@ -135,10 +136,8 @@ void PlayerColor::ChangeHatBot() {
     }
     if (Battle::BattleOn) {
         const auto& hats = StartBattle::BattleHat;
-        int entry = -1;
-        if (tagus == "Ennemy") entry = 1;
-        if (tagus == "Ennemy1") entry = 2;
-        if (tagus == "Ennemy2") entry = 3;
+        // The bots' hats are entries 1 to 3, by racer number.
+        const int entry = racers::IsRacerTag(tagus) && tagus != tags::kPlayer ? racers::NumberOf(tagus, -1) : -1;
         if (entry >= 0 && entry < static_cast<int>(hats.size())) _hatPick = hats[static_cast<std::size_t>(entry)];
     } else {
         _hatPick = random().Range(3, static_cast<int>(_allHat.size()));

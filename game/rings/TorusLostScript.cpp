@@ -8,6 +8,8 @@
 #include "engine/platform/haptics.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/flow/GameManager.h"
+#include "game/GameTags.h"
+#include "game/racers/RacerId.h"
 
 void TorusLostScript::Awake() {
     _mesh.Reset(GetComponent<eng::MeshRenderer>());
@@ -21,7 +23,7 @@ void TorusLostScript::OnEnable() {
     gone_ = false;
     if (_mesh) _mesh->SetEnabled(true);
     gameObject().SetLayer(_myLayer);
-    gameObject().SetTag("Untagged");
+    gameObject().SetTag(std::string(tags::kUntagged));
     auto side = [this] {
         return random().Range(0, 2) == 1 ? random().Range(0.2f, 0.3f) : random().Range(-0.3f, -0.2f);
     };
@@ -34,22 +36,21 @@ void TorusLostScript::OnEnable() {
 }
 
 void TorusLostScript::OnCollisionEnter(eng::Collision& collision) {
-    if (collision.gameObject().CompareTag("Sol")) gameObject().SetTag(_tagus);
+    if (collision.gameObject().CompareTag(tags::kSol)) gameObject().SetTag(_tagus);
 }
 
 void TorusLostScript::OnTriggerEnter(eng::Collider& other) {
     if (gone_) return;
     const std::string& tag = other.gameObject().tag();
-    const bool taker = tag == "Player" || tag == "Ennemy" || tag == "Ennemy1" || tag == "Ennemy2" ||
-                       tag == "Zone";
+    const bool taker = racers::IsRacerTag(tag) || tag == tags::kZone;
     if (!taker || !gameObject().CompareTag(_tagus)) return;
     if (!(other.gameObject().transform().LocalScale().x < _maxsizus)) return;
-    if (tag == "Player") eng::Haptics::Medium();
+    if (tag == tags::kPlayer) eng::Haptics::Medium();
     Burst();
 }
 
 void TorusLostScript::OnTriggerStay(eng::Collider& other) {
-    if (!gone_ && other.gameObject().CompareTag("Zone")) Burst();
+    if (!gone_ && other.gameObject().CompareTag(tags::kZone)) Burst();
 }
 
 void TorusLostScript::Burst() {

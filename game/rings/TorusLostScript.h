@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
+#include "game/GameTags.h"
 
 namespace eng {
 class MeshRenderer;
@@ -21,7 +22,7 @@ public:
     float _maxsizus = 0.0f;
     eng::Ref<eng::Transform> _junk;
     int _myLayer = 0;
-    std::string _tagus = "CircleLost";
+    std::string _tagus{tags::kCircleLost};
 
     void Awake() override;
     void OnEnable() override;

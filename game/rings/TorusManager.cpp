@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "game/flow/GameManager.h"
 #include "game/rings/TorusScript.h"
+#include "game/GameTags.h"
 
 void TorusManager::Start() {
     if (chooseone < 1 || chooseone > 4) {
@@ -71,7 +72,7 @@ void TorusManager::NumberManager(int i, bool add) {
 
 void TorusManager::Deselect() {
     for (eng::Transform* child : transform().Children()) {
-        if (child->gameObject().CompareTag("CirclePlayer")) {
+        if (child->gameObject().CompareTag(tags::kCirclePlayer)) {
             if (auto* ring = child->gameObject().GetComponent<TorusScript>()) ring->GoDown();
         }
     }
@@ -80,7 +81,7 @@ void TorusManager::Deselect() {
 
 void TorusManager::Reselect() {
     for (eng::Transform* child : transform().Children()) {
-        if (child->gameObject().CompareTag("CirclePlayer")) {
+        if (child->gameObject().CompareTag(tags::kCirclePlayer)) {
             if (auto* ring = child->gameObject().GetComponent<TorusScript>()) ring->GoUp();
         }
     }

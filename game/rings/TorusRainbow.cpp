@@ -5,6 +5,7 @@
 #include "engine/core/object_pool.h"
 #include "engine/physics/collider.h"
 #include "game/flow/GameManager.h"
+#include "game/GameTags.h"
 
 void TorusRainbow::Start() {
     _maxsizus = GameManager::FullSizeMate;
@@ -17,7 +18,7 @@ void TorusRainbow::Start() {
 
 void TorusRainbow::OnTriggerEnter(eng::Collider& other) {
     eng::GameObject& o = other.gameObject();
-    if (!o.CompareTag("Player") || !(o.transform().LocalScale().x < _maxsizus)) return;
+    if (!o.CompareTag(tags::kPlayer) || !(o.transform().LocalScale().x < _maxsizus)) return;
     if (!gameObject().ActiveSelf()) return;  // taken once per level
     if (splashRainbow) {
         eng::ObjectPool::Of(engine()).Spawn(*splashRainbow,

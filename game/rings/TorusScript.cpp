@@ -12,24 +12,12 @@
 #include "game/flow/GameManager.h"
 #include "game/rings/ColorManager.h"
 #include "game/rings/PlayerColor.h"
+#include "game/racers/RacerId.h"
 #include "game/rings/TorusManager.h"
-
-namespace {
-
-eng::MeshRenderer* RendererOfChild(eng::GameObject& o, int index) {
-    eng::GameObject* child = o.Child(index);
-    return child ? child->GetComponent<eng::MeshRenderer>() : nullptr;
-}
-
-}  // namespace
 
 void TorusScript::Awake() {
     _scale = transform().LocalScale().x;
     _parent.Reset(transform().Parent());
-    _meshPlayer.Reset(RendererOfChild(gameObject(), 0));
-    _meshEnnemy.Reset(RendererOfChild(gameObject(), 1));
-    _meshEnnemy1.Reset(RendererOfChild(gameObject(), 2));
-    _meshEnnemy2.Reset(RendererOfChild(gameObject(), 3));
     // The root's own renderer is never used.
     if (auto* own = GetComponent<eng::MeshRenderer>()) own->SetEnabled(false);
     _outline.Reset(GetComponent<eng::Outline>());
@@ -37,6 +25,16 @@ void TorusScript::Awake() {
     _junk = GameManager::Junk;
     _collectables = GameManager::CollectablesScr;
     transform().SetLocalScale(glm::vec3(0.0f));
+}
+
+eng::Ref<eng::MeshRenderer> TorusScript::MeshOfSlot(int colourSlot) const {
+    switch (colourSlot) {
+        case 0: return _meshPlayer;
+        case 1: return _meshEnnemy;
+        case 2: return _meshEnnemy1;
+        case 3: return _meshEnnemy2;
+        default: return nullptr;
+    }
 }
 
 void TorusScript::SetMeshOn(bool on) {
@@ -64,28 +62,12 @@ void TorusScript::WantMore(int wichone) {
 void TorusScript::ChooseColor() {
     transform().SetLocalScale(glm::vec3(0.0f));
     ColorManager* cm = GameManager::ColorManager.get();
-    switch (_rand) {
-        case 0:
-            _wich = "Player";
-            playerColor = cm ? cm->playerColor : nullptr;
-            _mesh = _meshPlayer;
-            break;
-        case 1:
-            _wich = "Ennemy";
-            playerColor = cm ? cm->ennemyColor : nullptr;
-            _mesh = _meshEnnemy;
-            break;
-        case 2:
-            _wich = "Ennemy1";
-            playerColor = cm ? cm->ennemy1Color : nullptr;
-            _mesh = _meshEnnemy1;
-            break;
-        case 3:
-            _wich = "Ennemy2";
-            playerColor = cm ? cm->ennemy2Color : nullptr;
-            _mesh = _meshEnnemy2;
-            break;
-        default: break;  // keeps the previous racer
+    // A number that is no racer's of the race keeps the previous racer.
+    const racers::RacerInfo* racer = racers::FindByNumber(_rand);
+    if (racer && racer->races) {
+        _wich = std::string(racer->tag);
+        playerColor = cm ? cm->Of(racer->id) : eng::Ref<PlayerColor>();
+        _mesh = MeshOfSlot(racer->colourSlot);
     }
     gameObject().SetTag(_tagus + _wich);
     if (playerColor) _surface = playerColor->newcolors;
@@ -142,7 +124,7 @@ void TorusScript::OnTriggerEnter(eng::Collider& other) {
     eng::GameObject& o = other.gameObject();
     if (o.tag() != _wich || gameObject().tag() != _tagus + _wich) return;
     if (!(o.transform().LocalScale().x < _maxsizus)) return;
-    if (_wich == "Player") {
+    if (_wich == tags::kPlayer) {
         if (_collectables) _collectables->AddGem(1, true);
         eng::Haptics::Medium();
     }

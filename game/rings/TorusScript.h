@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
+#include "game/GameTags.h"
 
 namespace eng {
 class BoxCollider;
@@ -34,11 +35,13 @@ public:
     float _scale = 1.0f;
     float _maxsizus = 0.0f;
     std::string _wich;
-    std::string _tagus = "Circle";
+    std::string _tagus{tags::kRingPrefix};
     eng::Ref<TorusManager> _tm;
     eng::Ref<eng::Transform> _parent;
     eng::Ref<eng::Transform> _junk;
     eng::Ref<eng::MeshRenderer> _mesh;
+    // One mesh per colour slot, each on the racer's shared ring material; the ring's builder
+    // fills them.
     eng::Ref<eng::MeshRenderer> _meshPlayer, _meshEnnemy, _meshEnnemy1, _meshEnnemy2;
     eng::Color32 _surface{255, 255, 255, 255};
     eng::Color32 _outl{178, 178, 178, 255};
@@ -65,6 +68,7 @@ public:
 
 private:
     void Show();
+    eng::Ref<eng::MeshRenderer> MeshOfSlot(int colourSlot) const;
     void SetMeshOn(bool on);
     void SetTriggerOn(bool on);
 };

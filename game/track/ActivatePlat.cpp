@@ -4,13 +4,13 @@
 #include "engine/physics/collider.h"
 #include "game/rings/TorusManager.h"
 #include "game/rings/TorusScript.h"
-#include "game/track/RacerTags.h"
+#include "game/racers/RacerId.h"
 
 void ActivatePlat::Start() { tm.Reset(torus ? torus->GetComponent<TorusManager>() : nullptr); }
 
 void ActivatePlat::OnTriggerEnter(eng::Collider& other) {
     const std::string tag = other.gameObject().tag();
-    if (!track::IsAnyRacerTag(tag) || !torus) return;
+    if (!racers::IsAnyRacerTag(tag) || !torus) return;
     if (!tm) tm.Reset(torus->GetComponent<TorusManager>());  // a racer there before the first frame
     if (!_once) {
         _once = true;

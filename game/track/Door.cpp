@@ -5,9 +5,10 @@
 #include "engine/physics/collider.h"
 #include "engine/platform/haptics.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/GameTags.h"
 
 void Door::OnTriggerEnter(eng::Collider& other) {
-    if (!_once || !other.gameObject().CompareTag("Player")) return;
+    if (!_once || !other.gameObject().CompareTag(tags::kPlayer)) return;
     _once = false;
     eng::Haptics::Medium();
     for (eng::Transform* leaf : {doorL.get(), doorR.get()}) {

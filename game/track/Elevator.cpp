@@ -9,7 +9,7 @@
 #include "game/racers/PlayerMovement.h"
 #include "game/rings/ColorManager.h"
 #include "game/rings/PlayerColor.h"
-#include "game/track/RacerTags.h"
+#include "game/racers/RacerId.h"
 
 void Elevator::Start() {
     _colorManager = GameManager::ColorManager;
@@ -45,7 +45,7 @@ void Elevator::SetDoor(eng::Transform* door, float xScale, bool animate) {
 void Elevator::OnCollisionEnter(eng::Collision& collision) {
     eng::GameObject& racer = collision.gameObject();
     const std::string tag = racer.tag();
-    if (!track::IsRacerTag(tag)) return;
+    if (!racers::IsRacerTag(tag)) return;
     auto* pm = racer.GetComponent<PlayerMovement>();
     if (!pm) return;
     if (_checkWho.empty()) {
@@ -83,7 +83,7 @@ void Elevator::Update() {
 }
 
 void Elevator::CabinEnter(eng::Collider& other) {
-    if (!track::IsRacerTag(other.gameObject().tag())) return;
+    if (!racers::IsRacerTag(other.gameObject().tag())) return;
     auto* pm = other.gameObject().GetComponent<PlayerMovement>();
     if (!pm) return;
     if (block) block->SetActive(false);
@@ -122,14 +122,7 @@ void Elevator::Startele() {
 void Elevator::AssignColorDirectly(const std::string& who) {
     if (!_colorManager) _colorManager = GameManager::ColorManager;
     if (ColorManager* cm = _colorManager.get()) {
-        if (who == "Player")
-            playerColor = cm->playerColor;
-        else if (who == "Ennemy")
-            playerColor = cm->ennemyColor;
-        else if (who == "Ennemy1")
-            playerColor = cm->ennemy1Color;
-        else if (who == "Ennemy2" || who == "Ennemy3")
-            playerColor = cm->ennemy2Color;
+        if (const racers::RacerInfo* racer = racers::FindByTag(who)) playerColor = cm->Of(racer->id);
     }
     if (!playerColor) return;
     _outl = PlayerColor::TrailColor(playerColor->color, playerColor->newcolors);

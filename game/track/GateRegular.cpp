@@ -6,7 +6,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "game/racers/PlayerMovement.h"
-#include "game/track/RacerTags.h"
+#include "game/racers/RacerId.h"
 
 void GateRegular::Awake() {
     _posY = transform().Position().y;
@@ -35,7 +35,7 @@ void GateRegular::Awake() {
 }
 
 void GateRegular::OnTriggerEnter(eng::Collider& other) {
-    if (!_once || !track::IsRacerTag(other.gameObject().tag())) return;
+    if (!_once || !racers::IsRacerTag(other.gameObject().tag())) return;
     _once = false;
     _pm.Reset(other.gameObject().GetComponent<PlayerMovement>());
     if (_pm) _pm->Gate(static_cast<float>(_howMuch), _mult, _sub);

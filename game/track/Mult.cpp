@@ -4,9 +4,10 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/GameTags.h"
 
 void Mult::OnTriggerEnter(eng::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) return;
+    if (!other.gameObject().CompareTag(tags::kPlayer)) return;
     if (confR) confR->SetActive(true);
     if (confL) confL->SetActive(true);
     if (!left) return;

@@ -7,6 +7,7 @@
 #include "engine/platform/haptics.h"
 #include "game/flow/GameManager.h"
 #include "game/outcome/Score.h"
+#include "game/GameTags.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void Slide::Awake() {
 }
 
 void Slide::OnTriggerEnter(eng::Collider& other) {
-    if (!_once || !other.gameObject().CompareTag("Slider")) return;
+    if (!_once || !other.gameObject().CompareTag(tags::kSlider)) return;
     _once = false;
     if (_mAnimator) _mAnimator->SetTrigger("Slide");
     eng::Haptics::Medium();

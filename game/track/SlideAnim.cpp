@@ -2,7 +2,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "game/GameTags.h"
 
 void SlideAnim::OnTriggerEnter(eng::Collider& other) {
-    if (particle && other.gameObject().CompareTag("Player")) particle->SetActive(false);
+    if (particle && other.gameObject().CompareTag(tags::kPlayer)) particle->SetActive(false);
 }

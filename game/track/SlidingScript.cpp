@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/track/SlidingManager.h"
+#include "game/GameTags.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void SlidingScript::ChosenOneEnd(const std::string& /*name*/, eng::GameObject& g
 
 void SlidingScript::DoorElevate(bool elevate) {
     // Only a slide a bot has taken is shut; no racer yet, or the player, leaves it open.
-    if (!blockDoor || !_player || _player->CompareTag("Player")) return;
+    if (!blockDoor || !_player || _player->CompareTag(tags::kPlayer)) return;
     eng::Tweens(engine()).MoveBy(*blockDoor, {0.0f, elevate ? kDoorLift : -kDoorLift, 0.0f},
                                  kDoorSeconds);
 }

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -179,6 +180,53 @@ TEST_F(SimTest, BadScenariosGetOneLineAndExitStatusTwo) {
         EXPECT_TRUE(r.out.empty());
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+// Numbers out of range, oversized files and huge names: each refused before anything runs
+// wrong, in one short line of the runner's own words (the parser's are never shown).
+TEST_F(SimTest, OutOfRangeNumbersAndHugeTextsAreRefusedInOneShortLine) {
+    const std::string longName(100000, 'N');
+    std::string manySteps = R"({"scene": 2, "steps": [)";
+    for (int i = 0; i <= 100000; ++i) manySteps += i ? R"(,{"frames": 0})" : R"({"frames": 0})";
+    manySteps += "]}";
+    struct Case {
+        std::string scenario;
+        const char* mentions;
+    };
+    const std::vector<Case> cases{
+        {R"({"scene": 2, "steps": [{"seconds": 1e18}]})", "step 1: \"seconds\" must be a number from 0 to"},
+        {R"({"scene": 2, "steps": [{"frames": 1}, {"seconds": 1e300}]})", "step 2: \"seconds\" must be a number from 0 to"},
+        {R"({"scene": 2, "steps": [{"frames": -1}]})", "\"frames\" must be a whole number from 0 to 1000000"},
+        {R"({"scene": 2, "steps": [{"frames": 18446744073709551615}]})", "\"frames\" must be a whole number from 0 to 1000000"},
+        {manySteps, "\"steps\" must hold at most 100000 steps"},
+        {R"({"scene": "one"})", "\"scene\" must be a build index"},
+        {R"({"scene": 4294967297})", "\"scene\" must be a build index"},
+        {R"({"fps": "fast"})", "\"fps\" must be a number"},
+        {R"({"scene": 2, "seed": -1})", "\"seed\" must be an integer from 0 to 4294967295"},
+        {R"({"scene": 2, "screen": [1000000000000, 100]})", "\"screen\" must be [width, height]"},
+        {R"({"scene": 2, "steps": [{"joystick": [1e300, 0]}]})", "\"joystick\" axes must be within -1..1"},
+        {R"({"scene": 2, "steps": [{"touch": "began", "x": 1e300, "y": 0}]})", "must be within -100000..100000 pixels"},
+        {R"({"scene": 2, "steps": [{"set": {"object": "Player", "position": [0, 1e39, 0]}}]})",
+         "\"position\" must hold numbers within -100000..100000"},
+        {R"({"scene": 2, "prefs": {"Speed": {"float": 1e39}}})", "prefs.Speed is outside the range of a float"},
+        {R"({"scene": 2, "prefs": {"Speed": -1e300}})", "prefs.Speed is outside the range of a float"},
+        {R"({"scene": 2, "now": "2026-12-23T10:00:00Z", "x": 1e400})", "holds a number too large to read"},
+        {std::string(100000, '[') + std::string(100000, ']'), "nesting deeper than 64 levels"},
+        {R"({"scene": 2, "steps": [{"press": ")" + longName + R"("}]})", "(100000 bytes)"},
+        {R"({"scene": 2, "report": [")" + longName + R"("]})", "(100000 bytes)"},
+        {R"({"scene": 2, "steps": [{"dance": ")" + longName + R"("}]})", "unknown step"},
+        {R"({"scene": 2, "prefs": {")" + longName + R"(": null}})", "(100000 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario.substr(0, 80));
+        const Result r = RunText(c.scenario);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 300);
+        EXPECT_LT(r.err.size(), 300u) << r.err.substr(0, 300);
+        EXPECT_EQ(r.err.find("json.exception"), std::string::npos) << r.err.substr(0, 300);
     }
 }
 

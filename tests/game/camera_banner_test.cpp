@@ -11,7 +11,7 @@
 #include "engine/core/process_state.h"
 #include "engine/render/text_mesh.h"
 #include "game/flow/GameManager.h"
-#include "game/racers/FaceCam.h"
+#include "game/camera/FaceCam.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/core/process_state.h"
-#include "game/racers/BonusCam.h"
-#include "game/racers/FollowPlayer.h"
-#include "game/racers/LookAtCam.h"
-#include "game/racers/TextFaceCam.h"
+#include "game/camera/BonusCam.h"
+#include "game/camera/FollowPlayer.h"
+#include "game/camera/LookAtCam.h"
+#include "game/camera/TextFaceCam.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/render/blur.h"
 #include "engine/render/camera.h"
 #include "game/flow/GameManager.h"
-#include "game/racers/CamFollow.h"
+#include "game/camera/CamFollow.h"
 #include "game/racers/PlayerMovement.h"
 #include "scene_fixture.h"
 

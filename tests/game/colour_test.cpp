@@ -6,9 +6,12 @@
 #include "engine/anim/spline_follower.h"
 #include "engine/anim/spline_mesh_generator.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/core/process_state.h"
 #include "engine/render/outline.h"
+#include "game/camera/FaceCam.h"
 #include "game/flow/GameManager.h"
 #include "game/racers/PlayerMovement.h"
+#include "game/racers/RacerId.h"
 #include "game/rings/ColorManager.h"
 #include "game/rings/PlayerColor.h"
 #include "game/rings/TorusScript.h"
@@ -78,6 +81,44 @@ TEST_F(ColourTest, RingsOfOneRacerShareTheirColour) {
         EXPECT_EQ(eng::Color32::FromFloat(r->_mesh->sharedMaterial()->color()), expected);
         EXPECT_EQ(r->_mesh->sharedMaterial(), content::SharedAssets().ringMaterials[1]);
     }
+}
+
+TEST_F(ColourTest, EveryRacerOfTheRaceWearsItsSlotsColourOnItsRingsAndBanner) {
+    Boot();
+    Tap({600, 896});
+    Frames(25);
+    auto* colours = GameManager::ColorManager.get();
+    ASSERT_NE(colours, nullptr);
+    const auto rings = engine.Find("Rings_Start")->GetComponentsInChildren<TorusScript>();
+    int checked = 0;
+    for (const racers::RacerInfo& racer : racers::kRacers) {
+        if (!racer.races) continue;
+        SCOPED_TRACE(racer.tag);
+        eng::GameObject* root = engine.FindWithTag(racer.tag);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(colours->Of(racer.id).get(), root->Child(0)->GetComponent<PlayerColor>());
+        EXPECT_EQ(FaceCam::WhichOne(racer.tag), racer.number);
+        const auto& material = content::SharedAssets().ringMaterials[static_cast<std::size_t>(racer.colourSlot)];
+        for (auto* r : rings) {
+            if (r->gameObject().tag() != racer.ringTag) continue;
+            ++checked;
+            EXPECT_EQ(r->_wich, racer.tag);
+            EXPECT_EQ(r->_mesh->sharedMaterial(), material);
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(ColourTest, TheSharedRingColoursOfOneRunDoNotReachTheNext) {
+    Boot();
+    Tap({600, 896});
+    Frames(25);
+    const eng::SharedMaterial used = content::SharedAssets().ringMaterials[1];
+    used->SetColor(glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
+    eng::ResetProcessState();
+    const eng::SharedMaterial fresh = content::SharedAssets().ringMaterials[1];
+    EXPECT_NE(fresh, used);
+    EXPECT_NE(eng::Color32::FromFloat(fresh->color()), eng::Color32::FromFloat(used->color()));
 }
 
 TEST_F(ColourTest, BotsWearNoLowHatsAndThePlayersOutlineFollowsItsSize) {

@@ -3,7 +3,11 @@
 // racers and bots read it; the lists leave bad courses out and keep their templates.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <limits>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -13,10 +17,12 @@
 #include "content/course_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/data_folder.h"
 #include "engine/physics/box_collider.h"
 #include "game/economy/Collectables.h"
 #include "game/economy/KeyAnim.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelPattern.h"
 #include "game/outcome/EndGame.h"
 #include "game/racers/PlayerTrigger.h"
 #include "game/track/ActivatePlat.h"
@@ -118,6 +124,61 @@ TEST(CourseParse, MalformedCoursesAreTurnedDownNamingTheFileElementAndField) {
     EXPECT_EQ(ErrorOf(onePlatform),
               "c9_test.json: platforms: expected the start platform and at least one more");
     EXPECT_EQ(ErrorOf(Minimal()), "");
+}
+
+// N copies of one list entry.
+Json Copies(std::size_t n, const Json& entry) { return Json(std::vector<Json>(n, entry)); }
+
+// Numbers a float cannot hold or no course needs, and more pieces than a course can race with,
+// are turned down before anything is built; the limits themselves are accepted.
+TEST(CourseParse, NumbersSizesAndCountsBeyondTheirLimitsAreTurnedDown) {
+    struct Case {
+        const char* pointer;
+        Json value;
+        const char* message;  // empty: accepted
+    };
+    const Json gem = Json::parse(R"({"at": [0, 1.2, 30]})");
+    const Json gate = Json::parse(R"({"at": [0, 0, 30]})");
+    const Json platform = Minimal()["platforms"][1];
+    const std::vector<Case> cases{
+        {"/finish/at", Json::array({0, 1e308, 126}), "c9_test.json: finish.at: expected numbers within -10000..10000"},
+        {"/platforms/1/at", Json::array({0, 0, 20001}), "c9_test.json: platforms[1].at: expected numbers within -10000..10000"},
+        {"/platforms/1/rings/area", Json::array({1e39, 5}),
+         "c9_test.json: platforms[1].rings.area: expected numbers within -10000..10000"},
+        {"/platforms/1/exit/landing", -1e300,
+         "c9_test.json: platforms[1].exit.landing: expected a number within -10000..10000"},
+        {"/platforms/1/size", Json::array({14, 1, 1000}), "c9_test.json: platforms[1].size: expected sizes of at most 400"},
+        {"/finish/trigger", Json::array({12, 6, 401}), "c9_test.json: finish.trigger: expected sizes of at most 400"},
+        {"/doors", Json::parse(R"([{"at": [0, 0, 28], "width": 9000}])"),
+         "c9_test.json: doors[0]: expected a width and height of at most 400"},
+        {"/platforms/1/exit/toboggan", Json::parse(R"({"x": 0, "length": 5000, "drop": 0})"),
+         "c9_test.json: platforms[1].exit.toboggan.length: expected at most 400"},
+        {"/finish/blocks", 1000000, "c9_test.json: finish.blocks: expected a whole number within -10000..10000"},
+        {"/finish/blocks", std::numeric_limits<std::uint64_t>::max(),
+         "c9_test.json: finish.blocks: expected a whole number within -10000..10000"},
+        {"/platforms/1/exit/count", std::numeric_limits<std::int64_t>::min(),
+         "c9_test.json: platforms[1].exit.count: expected a whole number within -10000..10000"},
+        {"/finish/blocks", 41, "c9_test.json: finish.blocks: expected 0 to 40 blocks"},
+        {"/platforms/1/rings/count", 101, "c9_test.json: platforms[1].rings.count: expected 0 to 100 rings"},
+        {"/platforms/1/exit", Json{{"slides", Copies(9, Json{{"x", 0}})}},
+         "c9_test.json: platforms[1].exit.slides: expected at most 8 slides"},
+        {"/gates", Copies(65, gate), "c9_test.json: gates: expected at most 64 gates"},
+        {"/doors", Copies(33, gate), "c9_test.json: doors: expected at most 32 doors"},
+        {"/gems", Copies(65, gem), "c9_test.json: gems: expected at most 64 gems"},
+        {"/keys", Copies(17, gem), "c9_test.json: keys: expected at most 16 keys"},
+        {"/platforms", Copies(65, platform), "c9_test.json: platforms: expected at most 64 platforms"},
+        // At the limits.
+        {"/finish/blocks", 40, ""},
+        {"/platforms/1/rings/count", 100, ""},
+        {"/gems", Copies(64, gem), ""},
+        {"/gates", Copies(64, gate), ""},
+        {"/dead", Json::parse(R"({"at": [0, -10000, 0], "size": [10000, 10, 10000]})"), ""},
+    };
+    for (const Case& c : cases) {
+        Json j = Minimal();
+        j[Json::json_pointer(c.pointer)] = c.value;
+        EXPECT_EQ(ErrorOf(j), c.message) << c.pointer;
+    }
 }
 
 TEST(CourseParse, SlidesLandInsideTheNextArrivalAreaAtTheirOwnX) {
@@ -256,6 +317,124 @@ TEST_F(CourseListTest, ABadCourseIsLeftOutWithOneErrorAndTheOthersStayInOrder) {
     EXPECT_EQ(content::CourseLists().levels2[0], first);
     EXPECT_EQ(content::FindCourse("good_a"), first);
     EXPECT_EQ(content::FindCourse("bad"), nullptr);
+}
+
+// Mutated copies of a shipped course, each broken one way a hostile or damaged file may be,
+// and names that reach outside the folder: each is refused with its one reason, and the list
+// goes on with the courses after it.
+TEST_F(CourseListTest, HostileFilesAndNamesAreRefusedAndTheListGoesOn) {
+    const std::string shipped = *eng::ReadTextFile(std::filesystem::path(TORUS_SOURCE_DIR) / "content/courses/c1_tutorial.json");
+    const Json course = Json::parse(shipped);
+    Write("good.json", shipped);
+    Write("good_b.json", shipped);
+    auto mutated = [&](const char* pointer, const Json& value) {
+        Json j = course;
+        j[Json::json_pointer(pointer)] = value;
+        return j.dump();
+    };
+    // Texts no JSON value holds: placed over a marker.
+    auto spliced = [&](const char* pointer, const std::string& text) {
+        std::string out = mutated(pointer, "@@@");
+        out.replace(out.find("\"@@@\""), 5, text);
+        return out;
+    };
+    Write("far.json", mutated("/finish/at", Json::array({0, 1e308, 126})));
+    Write("huge.json", spliced("/finish/at", "[-4, 1e400, 86.8]"));
+    Write("deep.json", spliced("/gates", std::string(100000, '[') + std::string(100000, ']')));
+    Write("blocks.json", mutated("/finish/blocks", 1000000));
+    Write("rings.json", mutated("/platforms/1/rings", Json{{"count", 100000}}));
+    std::filesystem::create_directory(dir / "folder.json");
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    // A sound course in a folder under the course folder: reachable only by a path.
+    std::filesystem::create_directory(dir / "sub");
+    std::ofstream(dir / "sub" / "inner.json") << shipped;
+    Write("lists.json", R"({"levels2": ["good", "far", "huge", "deep", "blocks", "rings", "folder", "pipe",
+                                        "../../../../etc/passwd", "sub/inner", "..", "", "good_b"],
+                            "levels3": ["sub/inner", "good_b"]})");
+
+    const auto& lists = content::CourseLists();
+    EXPECT_EQ(lists.names2, (std::vector<std::string>{"good", "good_b"}));
+    EXPECT_EQ(lists.names3, (std::vector<std::string>{"good_b"}));
+    for (const char* reason : {
+             "far.json: finish.at: expected numbers within -10000..10000",
+             "huge.json: a number too large to read",
+             "deep.json: nested deeper than 32 levels",
+             "blocks.json: finish.blocks: expected a whole number within -10000..10000",
+             "rings.json: platforms[1].rings.count: expected a whole number within -10000..10000",
+             "folder.json: not a regular file",
+             "pipe.json: not a regular file",
+             "lists.json: levels2[8]: expected a course file name without folders",
+             "lists.json: levels2[9]: expected a course file name without folders",
+             "lists.json: levels2[10]: expected a course file name without folders",
+             "lists.json: levels2[11]: expected a course file name without folders",
+             "lists.json: levels3[0]: expected a course file name without folders",
+         }) {
+        EXPECT_TRUE(eng::Log::Contains(reason, eng::LogLevel::Error)) << reason;
+    }
+    EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 12u);
+}
+
+// The lists file itself is read the same careful way.
+TEST_F(CourseListTest, AListFileThatIsNotARegularFileOrTooDeepLeavesBothListsEmpty) {
+    struct Case {
+        std::function<void()> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {[&] { std::filesystem::create_directory(dir / "lists.json"); }, "lists.json: not a regular file"},
+        {[&] { ASSERT_EQ(::mkfifo((dir / "lists.json").c_str(), 0600), 0); }, "lists.json: not a regular file"},
+        {[&] { Write("lists.json", R"({"levels2": )" + std::string(50000, '[')); }, "lists.json: nested deeper than 32 levels"},
+        {[&] { Write("lists.json", R"({"levels2": [1e999]})"); }, "lists.json: a number too large to read"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir / "lists.json");
+        content::ResetCourseLists();
+        eng::Log::Clear();
+        c.make();
+        const auto& lists = content::CourseLists();
+        EXPECT_TRUE(lists.levels2.empty() && lists.levels3.empty()) << c.reason;
+        EXPECT_TRUE(LoggedStarting(c.reason)) << c.reason;
+    }
+}
+
+// The game scene through a course folder whose first course is a bad file: the scene is built
+// and plays the next course.
+class CourseFolderSceneTest : public GameSceneTest {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("torus_scene_courses_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        ::setenv("TORUS_COURSES_DIR", dir.c_str(), 1);
+        content::ResetCourseLists();
+        GameSceneTest::SetUp();
+    }
+    void TearDown() override {
+        ::unsetenv("TORUS_COURSES_DIR");
+        content::ResetCourseLists();
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(CourseFolderSceneTest, ABadFirstCourseIsSkippedAndTheSceneRacesOnTheNext) {
+    const std::string shipped = *eng::ReadTextFile(std::filesystem::path(TORUS_SOURCE_DIR) / "content/courses/c1_tutorial.json");
+    std::ofstream(dir / "good.json") << shipped;
+    std::string huge = Json::parse(shipped).dump();
+    const std::string finish = "\"finish\":{\"at\":[";
+    ASSERT_NE(huge.find(finish), std::string::npos);
+    huge.insert(huge.find(finish) + finish.size(), "1e400,");
+    std::ofstream(dir / "huge.json") << huge;
+    std::ofstream(dir / "lists.json") << R"({"levels2": ["huge", "good"], "levels3": ["huge", "good"]})";
+
+    engine.random().Seed(5);
+    engine.LoadSceneNow(content::kGameScene);
+    engine.Step(kFrame);
+    auto* pattern = engine.FindObjectOfType<LevelPattern>();
+    ASSERT_NE(pattern, nullptr);
+    ASSERT_TRUE(pattern->spawnedCourse);
+    EXPECT_EQ(pattern->spawnedCourse->name(), "good");
+    EXPECT_FALSE(engine.FindObjectsOfType<PlatScript>().empty());
+    EXPECT_TRUE(eng::Log::Contains("huge.json: a number too large to read", eng::LogLevel::Error));
 }
 
 TEST_F(CourseListTest, WithoutAListFileBothListsAreEmpty) {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "content/Autopilot.h"
+#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "engine/core/engine.h"
 #include "engine/physics/box_collider.h"
@@ -69,7 +69,7 @@ TEST_P(CourseRace, AllFourRacersReachTheFinish) {
     // component taken out, the first finisher ends nobody's race and the scene is not reloaded,
     // so every racer shows that it gets there.
     engine.Destroy(*end);
-    engine.FindWithTag("Player")->AddComponent<content::Autopilot>();
+    engine.FindWithTag("Player")->AddComponent<Autopilot>();
     engine.FindObjectOfType<GameManager>()->StartLevel();
 
     std::vector<eng::Ref<eng::GameObject>> racers;

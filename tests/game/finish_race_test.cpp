@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/Autopilot.h"
+#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "engine/core/engine.h"
 #include "engine/render/mesh_renderer.h"
@@ -14,8 +14,8 @@
 #include "game/flow/LevelPattern.h"
 #include "game/outcome/EndGame.h"
 #include "game/outcome/WinOrDead.h"
-#include "game/racers/CamFollow.h"
-#include "game/racers/FaceCam.h"
+#include "game/camera/CamFollow.h"
+#include "game/camera/FaceCam.h"
 #include "game/racers/PlayerMovement.h"
 #include "scene_fixture.h"
 
@@ -30,7 +30,7 @@ TEST_F(FinishRaceTest, TheFirstFinisherPutsThreeRacersOnThePodium) {
     ASSERT_TRUE(content::ChooseCourse("c1_tutorial"));
     engine.LoadSceneNow(content::kGameScene);
     engine.Step(kFrame);
-    engine.FindWithTag("Player")->AddComponent<content::Autopilot>();
+    engine.FindWithTag("Player")->AddComponent<Autopilot>();
     engine.FindObjectOfType<GameManager>()->StartLevel();
     eng::Ref<EndGame> end(engine.FindObjectOfType<EndGame>());
     ASSERT_TRUE(end);

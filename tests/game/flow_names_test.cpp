@@ -11,7 +11,7 @@
 #include "game/battle/NameInputScript.h"
 #include "game/battle/RandomNames.h"
 #include "game/flow/GameManager.h"
-#include "game/racers/FaceCam.h"
+#include "game/camera/FaceCam.h"
 #include "scene_fixture.h"
 
 namespace {

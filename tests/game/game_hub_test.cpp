@@ -11,7 +11,7 @@
 #include "game/bots/BotScript.h"
 #include "game/flow/FPSCounter.h"
 #include "game/flow/GameManager.h"
-#include "game/racers/CamFollow.h"
+#include "game/camera/CamFollow.h"
 #include "game/rings/PlayerColor.h"
 #include "sdk/vendors/FacebookSdk.h"
 #include "scene_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/Autopilot.h"
+#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "engine/core/log.h"
 #include "engine/platform/prefs.h"

@@ -16,7 +16,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelPattern.h"
 #include "game/outcome/WinOrDead.h"
-#include "game/racers/CamFollow.h"
+#include "game/camera/CamFollow.h"
 #include "game/racers/PlayerMovement.h"
 #include "scene_fixture.h"
 

@@ -254,4 +254,23 @@ TEST_F(RacerTest, RespawnWithoutAKnownRespawnPointStaysPut) {
     EXPECT_FLOAT_EQ(p.transform().LocalScale().x, 0.6f);
 }
 
+TEST_F(RacerTest, AFallReturnsToTheRespawnPointOnlyFromOffBothOfItsAxes) {
+    PlayerMovement& p = Player();
+    p._spawn = &engine.Find("Platform2")->transform().Child(0)->gameObject().transform();
+    const glm::vec3 spawn = p._spawn->Position();
+    const struct {
+        float dx, dz;
+        bool returns;
+    } cases[] = {{0.0f, 6.0f, false}, {4.0f, 0.0f, false}, {4.0f, 6.0f, true}, {-3.0f, -2.0f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dz);
+        const glm::vec3 from = spawn + glm::vec3(c.dx, 2.0f, c.dz);
+        p.transform().SetPosition(from);
+        p.transform().SetLocalScale(glm::vec3(1.2f));
+        p.YouFall();
+        EXPECT_EQ(PlayerAt(), c.returns ? spawn : from);
+        EXPECT_FLOAT_EQ(p.transform().LocalScale().x, c.returns ? 0.6f : 1.2f);
+    }
+}
+
 }  // namespace

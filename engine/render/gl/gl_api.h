@@ -57,6 +57,7 @@ namespace eng::gl {
     X(DeleteProgram, PFNGLDELETEPROGRAMPROC)                       \
     X(UseProgram, PFNGLUSEPROGRAMPROC)                             \
     X(GetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)             \
+    X(GetActiveUniform, PFNGLGETACTIVEUNIFORMPROC)                 \
     X(Uniform1i, PFNGLUNIFORM1IPROC)                               \
     X(Uniform1f, PFNGLUNIFORM1FPROC)                               \
     X(Uniform2f, PFNGLUNIFORM2FPROC)                               \

@@ -1,5 +1,7 @@
 #include "engine/render/gl/gl_objects.h"
 
+#include <algorithm>
+
 namespace eng::gl {
 namespace {
 
@@ -60,13 +62,33 @@ Program Program::Build(const Api& gl, std::string_view name, std::string_view ve
         if (error) *error = std::string(name) + " program: " + log;
         return p;
     }
-    p.gl_ = &gl;
     p.program_ = std::move(program);
+    p.ReadUniforms(gl);
     return p;
 }
 
-GLint Program::Uniform(const char* name) const {
-    return gl_ ? gl_->GetUniformLocation(program_.id(), name) : -1;
+void Program::ReadUniforms(const Api& gl) {
+    GLint count = 0, longest = 0;
+    gl.GetProgramiv(program_.id(), GL_ACTIVE_UNIFORMS, &count);
+    gl.GetProgramiv(program_.id(), GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+    std::string name(static_cast<std::size_t>(std::max(longest, 1)), '\0');
+    for (GLint i = 0; i < count; ++i) {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        gl.GetActiveUniform(program_.id(), static_cast<GLuint>(i), static_cast<GLsizei>(name.size()),
+                            &length, &size, &type, name.data());
+        std::string found(name.data(), static_cast<std::size_t>(std::max(length, 0)));
+        // An array answers as its first element; it is set by its plain name.
+        if (found.ends_with("[0]")) found.resize(found.size() - 3);
+        const GLint location = gl.GetUniformLocation(program_.id(), found.c_str());
+        if (location >= 0) uniforms_.emplace(std::move(found), location);
+    }
+}
+
+GLint Program::Uniform(std::string_view name) const {
+    const auto it = uniforms_.find(name);
+    return it == uniforms_.end() ? -1 : it->second;
 }
 
 bool RenderTarget::Ensure(const Api& gl, int w, int h, bool withDepth, bool linear) {

@@ -1,6 +1,7 @@
 #pragma once
 // Owners of OpenGL objects: each deletes its object when it goes, and moves but never copies.
 // They must go before the context that made them (the renderer is destroyed before its window).
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -92,7 +93,8 @@ using Texture = Object<TextureKind>;
 using Framebuffer = Object<FramebufferKind>;
 using Renderbuffer = Object<RenderbufferKind>;
 
-// A linked shader program and the uniforms it was asked for.
+// A linked shader program. The locations of its uniforms are read once, when it links, so
+// drawing never asks the driver for them.
 class Program {
 public:
     Program() = default;
@@ -103,11 +105,14 @@ public:
                          std::string* error);
     GLuint id() const { return program_.id(); }
     explicit operator bool() const { return static_cast<bool>(program_); }
-    GLint Uniform(const char* name) const;
+    // -1 for a name the program does not use (setting it is then ignored, as in OpenGL).
+    GLint Uniform(std::string_view name) const;
 
 private:
-    const Api* gl_ = nullptr;
+    void ReadUniforms(const Api& gl);
+
     Object<ProgramKind> program_;
+    std::map<std::string, GLint, std::less<>> uniforms_;
 };
 
 // A colour texture and a depth buffer to draw into.

@@ -20,6 +20,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_registry.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/render_world.h"
 #include "engine/render/world_sprites.h"
@@ -72,6 +73,13 @@ struct GlRenderer::MeshDraw {
     const Material* material;
     ShaderKind shader;
     float depth;
+};
+
+struct GlRenderer::Hull {
+    const GpuMesh* mesh;
+    glm::mat4 model;
+    glm::vec4 color;
+    float width;
 };
 
 GlRenderer::GlRenderer(Engine& engine, Window& window)
@@ -153,6 +161,67 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const SharedMesh& mesh) {
     return slot.get();
 }
 
+const GlRenderer::GpuMesh* GlRenderer::BatchMeshFor(const StaticBatcher::Batch& batch) {
+    const SharedMesh& mesh = batch.mesh;
+    if (!mesh || !batch.look || mesh->indices.empty() ||
+        batch.colors.size() != mesh->positions.size()) {
+        return nullptr;
+    }
+    auto& slot = batch_meshes_[mesh.get()];
+    if (slot && slot->owner.expired()) slot.reset();
+    if (slot && slot->version == mesh->version) return slot.get();
+    // Colours as floats: the material's colour is already in them, exactly as the shader
+    // would have multiplied it in.
+    struct BatchVertex {
+        glm::vec3 position;
+        glm::vec3 normal;
+        glm::vec4 color;
+    };
+    if (!slot) {
+        slot = std::make_unique<GpuMesh>();
+        slot->owner = mesh;
+        slot->vao = VertexArray(gl_);
+        slot->vbo = Buffer(gl_);
+        slot->ibo = Buffer(gl_);
+        gl_.BindVertexArray(slot->vao.id());
+        gl_.BindBuffer(GL_ARRAY_BUFFER, slot->vbo.id());
+        gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo.id());
+        const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
+        VertexInput(gl_, kPosition, 3, GL_FLOAT, false, stride, offsetof(BatchVertex, position));
+        VertexInput(gl_, kNormal, 3, GL_FLOAT, false, stride, offsetof(BatchVertex, normal));
+        VertexInput(gl_, kColor, 4, GL_FLOAT, false, stride, offsetof(BatchVertex, color));
+    } else {
+        gl_.BindVertexArray(slot->vao.id());
+        gl_.BindBuffer(GL_ARRAY_BUFFER, slot->vbo.id());
+    }
+    const Mesh& m = *mesh;
+    std::vector<BatchVertex> vertices(m.positions.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i] = {m.positions[i], i < m.normals.size() ? m.normals[i] : glm::vec3(0, 1, 0),
+                       batch.colors[i]};
+    }
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)),
+                   vertices.data(), GL_STATIC_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
+                   m.indices.data(), GL_STATIC_DRAW);
+    slot->hasSmooth = batch.hullNormals.size() == m.positions.size();
+    if (slot->hasSmooth) {
+        if (!slot->smooth) slot->smooth = Buffer(gl_);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, slot->smooth.id());
+        gl_.BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(batch.hullNormals.size() * sizeof(glm::vec3)),
+                       batch.hullNormals.data(), GL_STATIC_DRAW);
+        VertexInput(gl_, kSmoothNormal, 3, GL_FLOAT, false,
+                    static_cast<GLsizei>(sizeof(glm::vec3)), 0);
+    }
+    gl_.BindVertexArray(0);
+    slot->version = m.version;
+    slot->smoothVersion = m.version;
+    slot->count = static_cast<GLsizei>(m.indices.size());
+    return slot.get();
+}
+
 const GlRenderer::GpuMesh* GlRenderer::HullMeshFor(const SharedMesh& mesh) {
     GpuMesh* g = MeshFor(mesh);
     if (!g || (g->hasSmooth && g->smoothVersion == mesh->version)) return g;
@@ -187,6 +256,8 @@ RenderTarget* GlRenderer::TargetFor(const std::shared_ptr<ui::Texture>& texture)
 
 void GlRenderer::Sweep() {
     std::erase_if(meshes_, [](const auto& e) { return !e.second || e.second->owner.expired(); });
+    std::erase_if(batch_meshes_,
+                  [](const auto& e) { return !e.second || e.second->owner.expired(); });
     std::erase_if(targets_, [](const auto& e) { return !e.second || e.second->owner.expired(); });
 }
 
@@ -233,6 +304,8 @@ void GlRenderer::OnRender() {
 
     // Cameras drawing into textures first, so the screen's cameras and the interface see
     // this frame's pictures; each list keeps depth order.
+    batcher_.Update(EnabledRenderers(engine_));
+    stats_.batchedRenderers = batcher_.BatchedCount();
     std::vector<Camera*> cameras = Camera::AllCameras(engine_);
     std::stable_partition(cameras.begin(), cameras.end(),
                           [](const Camera* c) { return c->targetTexture != nullptr; });
@@ -320,7 +393,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
         DrawSky(camera, *settings.skybox);
     }
     const glm::mat4 viewProj = camera.ViewProjection();
-    DrawMeshes(camera, viewProj, settings);
+    DrawSurfaces(camera, viewProj, settings);
 
     BuildWorldSprites(engine_, camera, atlas_, world.fonts, batch_);
     if (!batch_.Empty()) {
@@ -356,69 +429,86 @@ void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
     gl_.DepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawMeshes(const Camera& camera, const glm::mat4& viewProj,
-                            const RenderSettings& settings) {
-    const glm::mat4 view = camera.ViewMatrix();
-    const glm::vec3 eye = camera.transform().Position();
-    const Light* sun = Light::Sun(engine_);
-    const glm::vec3 lightDir =
-        sun ? sun->Direction() : glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));
-    const glm::vec4 lightColor = sun ? sun->color * sun->intensity : glm::vec4(0.9f);
+void GlRenderer::CollectSurfaces(const Camera& camera, const glm::mat4& view) {
     static const Material kDefault("Default");
+    opaque_.clear();
+    blended_.clear();
+    hulls_.clear();
+    const auto& batches = batcher_.Batches();
+    batch_taken_.assign(batches.size(), false);
 
-    std::vector<MeshDraw> opaque, blended;
-    struct Hull {
-        const GpuMesh* mesh;
-        glm::mat4 model;
-        glm::vec4 color;
-        float width;
+    // One surface of a mesh in one material, as this camera draws it.
+    const auto add = [&](const GpuMesh* mesh, const auto& hullMesh, const glm::mat4& model,
+                         const Material* m, float depth) {
+        ShaderKind shader = m->shader;
+        if (camera.HasReplacementShader()) {
+            if (!camera.ReplacementTag().empty() && m->renderType != camera.ReplacementTag())
+                return;
+            shader = camera.ReplacementShader();
+        }
+        if (shader == ShaderKind::Sky) return;
+        const MeshDraw d{mesh, model, m, shader, depth};
+        (m->IsTransparent() && shader != ShaderKind::Normals ? blended_ : opaque_).push_back(d);
+        if (shader == ShaderKind::Outlined) {
+            hulls_.push_back({hullMesh(), model, m->GetColor(Material::kOutlineColor),
+                              m->GetFloat(Material::kOutlineWidth)});
+        }
     };
-    std::vector<Hull> hulls;
-    for (MeshRenderer* r : engine_.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->enabled() || !Seen(camera, r->gameObject())) continue;
-        const auto* filter = r->GetComponent<MeshFilter>();
-        if (!filter) continue;
-        const GpuMesh* mesh = MeshFor(filter->mesh);
+    for (const StaticBatcher::Item& item : batcher_.Items()) {
+        const MeshRenderer& r = *item.renderer;
+        if (!Seen(camera, r.gameObject())) continue;
+        if (item.batch >= 0) {
+            // The whole batch draws where its first member would have.
+            const auto b = static_cast<std::size_t>(item.batch);
+            if (batch_taken_[b]) continue;
+            batch_taken_[b] = true;
+            const StaticBatcher::Batch& batch = batches[b];
+            if (const GpuMesh* mesh = BatchMeshFor(batch)) {
+                // The batch's own hull normals are uploaded with it.
+                add(mesh, [&] { return mesh->hasSmooth ? mesh : nullptr; }, glm::mat4(1.0f),
+                    batch.look.get(), 0.0f);
+                ++stats_.staticBatches;
+            }
+            continue;
+        }
+        const GpuMesh* mesh = MeshFor(item.mesh);
         if (!mesh) continue;
-        const glm::mat4 model = r->transform().LocalToWorld();
-        const float depth = (view * model[3]).z;
-        const auto& materials = r->sharedMaterials();
+        const float depth = (view * item.model[3]).z;
+        const auto& materials = r.sharedMaterials();
         const std::size_t n = std::max<std::size_t>(materials.size(), 1);
         for (std::size_t i = 0; i < n; ++i) {
             const Material* m =
                 i < materials.size() && materials[i] ? materials[i].get() : &kDefault;
-            ShaderKind shader = m->shader;
-            if (camera.HasReplacementShader()) {
-                if (!camera.ReplacementTag().empty() && m->renderType != camera.ReplacementTag())
-                    continue;
-                shader = camera.ReplacementShader();
-            }
-            if (shader == ShaderKind::Sky) continue;
-            const MeshDraw d{mesh, model, m, shader, depth};
-            (m->IsTransparent() && shader != ShaderKind::Normals ? blended : opaque).push_back(d);
-            if (shader == ShaderKind::Outlined) {
-                hulls.push_back({HullMeshFor(filter->mesh), model,
-                                 m->GetColor(Material::kOutlineColor),
-                                 m->GetFloat(Material::kOutlineWidth)});
-            }
+            add(mesh, [&] { return HullMeshFor(item.mesh); }, item.model, m, depth);
         }
     }
-    for (const Outline* o : engine_.FindObjectsOfType<Outline>()) {
-        if (!o->enabled() || camera.HasReplacementShader()) continue;
+    if (camera.HasReplacementShader()) return;
+    for (const Outline* o : EnabledOutlines(engine_)) {
         for (const Ref<MeshRenderer>& ref : o->Renderers()) {
-            MeshRenderer* r = ref.get();
+            const MeshRenderer* r = ref.get();
             if (!r || !r->enabled() || !r->gameObject().ActiveInHierarchy() ||
                 !Seen(camera, r->gameObject()))
                 continue;
             const auto* filter = r->GetComponent<MeshFilter>();
             const GpuMesh* mesh = filter ? HullMeshFor(filter->mesh) : nullptr;
             if (mesh)
-                hulls.push_back(
+                hulls_.push_back(
                     {mesh, r->transform().LocalToWorld(), o->outlineColor, o->outlineWidth});
         }
     }
-    std::stable_sort(blended.begin(), blended.end(),
+}
+
+void GlRenderer::DrawSurfaces(const Camera& camera, const glm::mat4& viewProj,
+                              const RenderSettings& settings) {
+    const glm::mat4 view = camera.ViewMatrix();
+    CollectSurfaces(camera, view);
+    std::stable_sort(blended_.begin(), blended_.end(),
                      [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+    const glm::vec3 eye = camera.transform().Position();
+    const Light* sun = Light::Sun(engine_);
+    const glm::vec3 lightDir =
+        sun ? sun->Direction() : glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));
+    const glm::vec4 lightColor = sun ? sun->color * sun->intensity : glm::vec4(0.9f);
 
     const Program& p = programs_.mesh;
     gl_.UseProgram(p.id());
@@ -431,67 +521,74 @@ void GlRenderer::DrawMeshes(const Camera& camera, const glm::mat4& viewProj,
     const glm::mat3 viewRotation(view);
     gl_.UniformMatrix3fv(p.Uniform("uViewRotation"), 1, GL_FALSE, glm::value_ptr(viewRotation));
     SetFog(p, &settings);
-    const GLint uModel = p.Uniform("uModel"), uNormal = p.Uniform("uNormalMatrix"),
-                uColor = p.Uniform("uColor"), uShading = p.Uniform("uShading");
-    auto draw = [&](const MeshDraw& d) {
-        gl_.UniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(d.model));
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-        gl_.UniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normal));
-        const glm::vec4 c = d.material->color();
-        gl_.Uniform4f(uColor, c.r, c.g, c.b, c.a);
-        gl_.Uniform1i(uShading, d.shader == ShaderKind::Unlit     ? 1
-                                : d.shader == ShaderKind::Normals ? 2
-                                                                  : 0);
-        gl_.BindVertexArray(d.mesh->vao.id());
-        gl_.DrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        ++stats_.meshes;
-    };
+
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LESS);
     gl_.DepthMask(GL_TRUE);
     gl_.Enable(GL_CULL_FACE);
     gl_.CullFace(GL_BACK);
     gl_.Disable(GL_BLEND);
-    for (const MeshDraw& d : opaque) draw(d);
+    for (const MeshDraw& d : opaque_) DrawSurface(d);
 
-    if (!hulls.empty()) {
-        // Inside out: only the far faces of the pushed-out copy show, around the object.
-        const Program& h = programs_.hull;
-        gl_.UseProgram(h.id());
-        gl_.UniformMatrix4fv(h.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        GLint viewport[4] = {0, 0, 1, 1};
-        gl_.GetIntegerv(GL_VIEWPORT, viewport);
-        gl_.Uniform2f(h.Uniform("uViewport"), static_cast<float>(viewport[2]),
-                      static_cast<float>(viewport[3]));
-        gl_.Uniform3f(h.Uniform("uCameraPosition"), eye.x, eye.y, eye.z);
-        SetFog(h, &settings);
-        const float scale = static_cast<float>(viewport[3]) / kReferenceHeight;
-        gl_.CullFace(GL_FRONT);
-        const GLint hModel = h.Uniform("uModel"), hColor = h.Uniform("uColor"),
-                    hWidth = h.Uniform("uWidth");
-        for (const Hull& hull : hulls) {
-            if (hull.width <= 0.0f) continue;
-            gl_.UniformMatrix4fv(hModel, 1, GL_FALSE, glm::value_ptr(hull.model));
-            gl_.Uniform4f(hColor, hull.color.r, hull.color.g, hull.color.b, hull.color.a);
-            gl_.Uniform1f(hWidth, hull.width * scale);
-            gl_.BindVertexArray(hull.mesh->vao.id());
-            gl_.DrawElements(GL_TRIANGLES, hull.mesh->count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-        }
-        gl_.CullFace(GL_BACK);
+    if (!hulls_.empty()) {
+        DrawHulls(eye, viewProj, settings);
         gl_.UseProgram(p.id());
     }
 
-    if (!blended.empty()) {
+    if (!blended_.empty()) {
         gl_.Enable(GL_BLEND);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl_.DepthMask(GL_FALSE);
-        for (const MeshDraw& d : blended) draw(d);
+        for (const MeshDraw& d : blended_) DrawSurface(d);
         gl_.DepthMask(GL_TRUE);
         gl_.Disable(GL_BLEND);
     }
     gl_.BindVertexArray(0);
+}
+
+void GlRenderer::DrawSurface(const MeshDraw& d) {
+    const Program& p = programs_.mesh;
+    gl_.UniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.model));
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    gl_.UniformMatrix3fv(p.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
+    const glm::vec4 c = d.material->color();
+    gl_.Uniform4f(p.Uniform("uColor"), c.r, c.g, c.b, c.a);
+    gl_.Uniform1i(p.Uniform("uShading"), d.shader == ShaderKind::Unlit     ? 1
+                                         : d.shader == ShaderKind::Normals ? 2
+                                                                           : 0);
+    gl_.BindVertexArray(d.mesh->vao.id());
+    gl_.DrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    ++stats_.meshes;
+}
+
+void GlRenderer::DrawHulls(const glm::vec3& eye, const glm::mat4& viewProj,
+                           const RenderSettings& settings) {
+    // Inside out: only the far faces of the pushed-out copy show, around the object.
+    const Program& h = programs_.hull;
+    gl_.UseProgram(h.id());
+    gl_.UniformMatrix4fv(h.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    GLint viewport[4] = {0, 0, 1, 1};
+    gl_.GetIntegerv(GL_VIEWPORT, viewport);
+    gl_.Uniform2f(h.Uniform("uViewport"), static_cast<float>(viewport[2]),
+                  static_cast<float>(viewport[3]));
+    gl_.Uniform3f(h.Uniform("uCameraPosition"), eye.x, eye.y, eye.z);
+    SetFog(h, &settings);
+    const float scale = static_cast<float>(viewport[3]) / kReferenceHeight;
+    gl_.CullFace(GL_FRONT);
+    const GLint hModel = h.Uniform("uModel"), hColor = h.Uniform("uColor"),
+                hWidth = h.Uniform("uWidth");
+    for (const Hull& hull : hulls_) {
+        if (hull.width <= 0.0f || !hull.mesh) continue;
+        gl_.UniformMatrix4fv(hModel, 1, GL_FALSE, glm::value_ptr(hull.model));
+        gl_.Uniform4f(hColor, hull.color.r, hull.color.g, hull.color.b, hull.color.a);
+        gl_.Uniform1f(hWidth, hull.width * scale);
+        gl_.BindVertexArray(hull.mesh->vao.id());
+        gl_.DrawElements(GL_TRIANGLES, hull.mesh->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.outlines;
+    }
+    gl_.CullFace(GL_BACK);
 }
 
 void GlRenderer::DrawSprites(const SpriteBatch& batch, const glm::mat4& matrix,
@@ -545,6 +642,7 @@ void GlRenderer::DrawSprites(const SpriteBatch& batch, const glm::mat4& matrix,
                          reinterpret_cast<const void*>(static_cast<std::size_t>(d.firstIndex) *
                                                        sizeof(std::uint32_t)));
         ++stats_.drawCalls;
+        ++stats_.spriteDraws;
     }
     gl_.Disable(GL_SCISSOR_TEST);
     gl_.DepthMask(GL_TRUE);

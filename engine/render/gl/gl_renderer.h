@@ -4,6 +4,9 @@
 // then the camera's blur), then the interface on top, into a picture at the game's render
 // resolution (the Screen's size), and shows that picture letterboxed in the window.
 //
+// What it draws comes from the render registry and the canvases' list, never from a scan of
+// the objects; opaque meshes that stay still are drawn merged by material (StaticBatcher).
+//
 // Screenshots read that picture, so they do not depend on the window's size.
 #include <cstdint>
 #include <map>
@@ -19,6 +22,7 @@
 #include "engine/render/gl/shaders.h"
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/sprite_batch.h"
+#include "engine/render/static_batches.h"
 
 namespace eng {
 class Engine;
@@ -35,7 +39,11 @@ class Window;
 struct FrameStats {
     int cameras = 0;
     int drawCalls = 0;
-    int meshes = 0;
+    int meshes = 0;            // mesh draws, a static batch counting once
+    int staticBatches = 0;     // of those, draws of merged static geometry
+    int batchedRenderers = 0;  // renderers drawn by those batches
+    int outlines = 0;          // inverted-hull draws
+    int spriteDraws = 0;       // interface, 3D text and particle draws
     int particles = 0;
     int interfaceTriangles = 0;
 };
@@ -65,17 +73,26 @@ private:
     struct GpuMesh;
     struct TextureTarget;
     struct MeshDraw;
+    struct Hull;
 
     void DrawCamera(Camera& camera);
     void DrawSky(const Camera& camera, const Material& sky);
-    void DrawMeshes(const Camera& camera, const glm::mat4& viewProj,
-                    const RenderSettings& settings);
+    // Meshes in three passes: opaque surfaces, outlines, then blended surfaces far to near.
+    void DrawSurfaces(const Camera& camera, const glm::mat4& viewProj,
+                      const RenderSettings& settings);
+    // What the camera sees of this frame's renderers, into the pass lists.
+    void CollectSurfaces(const Camera& camera, const glm::mat4& view);
+    void DrawSurface(const MeshDraw& d);
+    void DrawHulls(const glm::vec3& eye, const glm::mat4& viewProj,
+                   const RenderSettings& settings);
     // World sprites pass the scene's settings (fogged, depth-tested); the interface passes none.
     void DrawSprites(const SpriteBatch& batch, const glm::mat4& matrix,
                      const glm::vec3& cameraPosition, const RenderSettings* fog);
     void Blur(const Camera& camera, float radius);
     void SetFog(const Program& p, const RenderSettings* settings);
     GpuMesh* MeshFor(const SharedMesh& mesh);
+    // A static batch's merged mesh, with its float colours.
+    const GpuMesh* BatchMeshFor(const StaticBatcher::Batch& batch);
     // The mesh with its smoothed normals, for outlines.
     const GpuMesh* HullMeshFor(const SharedMesh& mesh);
     RenderTarget* TargetFor(const std::shared_ptr<ui::Texture>& texture);
@@ -100,7 +117,13 @@ private:
     GlyphAtlas atlas_;
     SpriteBatch batch_;
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+    std::map<const Mesh*, std::unique_ptr<GpuMesh>> batch_meshes_;
     std::map<const ui::Texture*, std::unique_ptr<TextureTarget>> targets_;
+    StaticBatcher batcher_;
+    // The pass lists, kept between frames for their capacity.
+    std::vector<MeshDraw> opaque_, blended_;
+    std::vector<Hull> hulls_;
+    std::vector<bool> batch_taken_;
     FrameStats stats_;
 };
 

@@ -37,6 +37,34 @@ TEST(ObjectPoolTest, SpawnReusesAnIdleInstanceAndRunsItsEnableStepAgain) {
     EXPECT_FALSE(ref);
 }
 
+// Spawns one instance of `prefab` from its OnDestroy.
+class SpawnOnGoodbye : public eng::Component {
+    ENG_COMPONENT(SpawnOnGoodbye)
+public:
+    explicit SpawnOnGoodbye(const eng::Prefab& prefab) : prefab_(prefab) {}
+    void OnDestroy() override { eng::ObjectPool::Of(engine()).Spawn(prefab_, {0, 0, 0}, glm::quat(1, 0, 0, 0)); }
+
+private:
+    const eng::Prefab& prefab_;
+};
+
+TEST(ObjectPoolTest, AnIdleInstanceInATreeBeingDestroyedIsNotHandedOut) {
+    eng::ResetProcessState();
+    eng::Engine engine;
+    eng::Prefab lost{"Lost", [](eng::GameObject& root) { root.AddComponent<Fling>(); }};
+    auto& pool = eng::ObjectPool::Of(engine);
+    auto& holder = engine.CreateObject("Junk");
+    auto& idle = pool.Spawn(lost, {1, 0, 0}, glm::quat(1, 0, 0, 0), &holder.transform());
+    pool.Despawn(idle);
+    eng::Ref<eng::GameObject> idleRef(idle);
+    holder.AddComponent<SpawnOnGoodbye>(lost);
+    engine.Destroy(holder);
+    engine.Step(0.02f);
+    EXPECT_FALSE(idleRef);
+    ASSERT_EQ(engine.Find("Lost"), engine.FindIncludingInactive("Lost"));
+    EXPECT_NE(engine.Find("Lost"), nullptr);  // a fresh one, on show
+}
+
 TEST(InputTest, TouchPhasesAdvanceOneChangePerFrame) {
     eng::Input input;
     input.InjectTouch(0, eng::TouchPhase::Began, {10, 20});

@@ -361,6 +361,44 @@ TEST_F(PrefsTest, ASecondMoveAsideInTheSameSecondGetsACounter) {
     EXPECT_EQ(Log::Count(LogLevel::Error), 2u);
 }
 
+// A sound store that SQLite cannot open because its write-ahead log is blocked (a folder
+// where the log goes) is not damaged: it stays exactly as it is, the run keeps its settings in
+// memory, and once the blocker is gone the saved progress is back. A damaged file is still
+// moved aside (the tests above).
+TEST_F(PrefsTest, ASoundStoreWhoseLogCannotBeOpenedIsKeptAndTheRunUsesMemory) {
+    {
+        auto store = KeyValueStore::OpenFile(DbPath());
+        store->SetInt("Level", 12);
+        store->SetString("PlayerName", "Ann");
+    }
+    ASSERT_FALSE(fs::exists(folder_ / "prefs.db-wal")) << "the last close checkpoints the log";
+    const std::string original = ReadBytes(DbPath());
+    fs::create_directory(folder_ / "prefs.db-wal");
+
+    auto store = KeyValueStore::OpenFile(DbPath());
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->Path().empty()) << "in memory";
+    EXPECT_TRUE(store->All().empty());
+    store->SetInt("Level", 1);
+    store->Flush();
+    EXPECT_EQ(store->GetInt("Level"), 1);
+    store.reset();
+    EXPECT_TRUE(FilesStartingWith(folder_.Path(), "prefs.db.corrupt-").empty());
+    EXPECT_TRUE(SameBytes(ReadBytes(DbPath()), original));
+    ASSERT_EQ(Log::Count(LogLevel::Error), 1u);
+    const std::string line = Log::Entries().back().text;
+    EXPECT_NE(line.find(DbPath().string()), std::string::npos) << line;
+    EXPECT_NE(line.find("memory"), std::string::npos) << line;
+    EXPECT_NE(line.find("left as it is"), std::string::npos) << line;
+
+    fs::remove(folder_ / "prefs.db-wal");
+    auto again = KeyValueStore::OpenFile(DbPath());
+    EXPECT_EQ(again->Path(), DbPath());
+    EXPECT_EQ(again->GetInt("Level"), 12);
+    EXPECT_EQ(again->GetString("PlayerName"), "Ann");
+    EXPECT_EQ(Log::Count(LogLevel::Error), 1u);
+}
+
 TEST_F(PrefsTest, AnUnwritableLocationFallsBackToMemory) {
     WriteBytes(folder_ / "blocker", "a file, not a folder");
     const fs::path path = folder_ / "blocker" / "sub" / "prefs.db";

@@ -20,6 +20,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/outline.h"
 #include "engine/render/render_world.h"
+#include "engine/render/static_batches.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -255,6 +256,80 @@ TEST_F(GlPixelsTest, InterfaceTextAndTheWorldsTextDrawTheirLetters) {
     }
     EXPECT_GT(yellow, 300);
     EXPECT_GT(cyan, 300);
+}
+
+TEST_F(GlPixelsTest, StillMeshesDrawMergedWithTheSamePictureAndMovedOnesMoveAtOnce) {
+    if (Delegated()) return;
+    // A row of lit boxes in one material, a lone one in another, and a see-through pane.
+    auto stone = eng::MakeMaterial("Stone", {0.8f, 0.6f, 0.4f, 1.0f});
+    std::vector<eng::MeshRenderer*> row;
+    for (int i = 0; i < 8; ++i) {
+        row.push_back(&Box({-3.5f + static_cast<float>(i), -3.0f, 0.0f}, {1, 1, 1, 1}));
+        row.back()->SetSharedMaterial(stone);
+        row.back()->transform().SetLocalScale(glm::vec3(0.4f));
+        row.back()->transform().SetEulerAngles({20.0f, 30.0f * static_cast<float>(i), 0.0f});
+    }
+    Box({0, 2, 0}, {0, 1, 0, 1}, eng::ShaderKind::Lit);
+    Box({0, 0, -1}, {0, 0, 1, 0.5f}).transform().SetLocalScale({0.5f, 4.0f, 0.1f});
+    Frame();
+    const std::vector<std::uint8_t> alone = pixels;
+    const int aloneDraws = renderer->Stats().meshes;
+    EXPECT_EQ(renderer->Stats().staticBatches, 0);
+    for (int i = 0; i < eng::StaticBatcher::kSettleFrames; ++i) Frame();
+    // The row and the green box are merged into one draw, the pane is still drawn alone.
+    EXPECT_EQ(renderer->Stats().staticBatches, 1);
+    EXPECT_EQ(renderer->Stats().batchedRenderers, 9);
+    EXPECT_EQ(renderer->Stats().meshes, 2);
+    EXPECT_LT(renderer->Stats().meshes, aloneDraws);
+    int differing = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != alone[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "merged meshes drew a different picture";
+
+    // A new colour of a merged material shows at once.
+    stone->SetColor({1, 0, 0, 1});
+    Frame();
+    const glm::ivec4 lit = At(91, 148);  // the fourth box of the row, behind the pane
+    EXPECT_GT(lit.r, 60);
+    EXPECT_EQ(lit.g, 0);
+    // A moved box shows where it went the same frame; a switched-off one is gone.
+    row[0]->transform().SetPosition({0, 0, -5});
+    row[0]->transform().SetLocalScale(glm::vec3(1.0f));
+    row[7]->SetEnabled(false);
+    Frame();
+    EXPECT_GT(At(100, 200).r, 60);
+    int rightEnd = 0;  // where the last box of the row was
+    for (int x = 157; x < 176; ++x)
+        for (int y = 136; y < 161; ++y) rightEnd += At(x, y) != glm::ivec4(0, 0, 0, 255) ? 1 : 0;
+    EXPECT_EQ(rightEnd, 0);
+    // Still again, the row is merged in its new colour with the same picture.
+    const std::vector<std::uint8_t> moved = pixels;
+    for (int i = 0; i < eng::StaticBatcher::kSettleFrames; ++i) Frame();
+    EXPECT_EQ(renderer->Stats().batchedRenderers, 8);
+    differing = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != moved[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "merged meshes drew a different picture";
+}
+
+TEST_F(GlPixelsTest, StillOutlinedMeshesDrawTheirRimsMerged) {
+    if (Delegated()) return;
+    auto ring = eng::MakeOutlinedMaterial("Ring", {1, 1, 1, 1}, {0, 1, 0, 1}, 30.0f);
+    for (int i = 0; i < 3; ++i) {
+        auto& box = Box({-3.0f + 3.0f * static_cast<float>(i), 0, 0}, {1, 1, 1, 1});
+        box.SetSharedMaterial(ring);
+        box.transform().SetLocalScale({0.6f, 1.0f + 0.3f * static_cast<float>(i), 0.6f});
+        box.transform().SetEulerAngles({0.0f, 25.0f * static_cast<float>(i), 10.0f});
+    }
+    Frame();
+    const std::vector<std::uint8_t> alone = pixels;
+    EXPECT_EQ(renderer->Stats().outlines, 3);
+    for (int i = 0; i < eng::StaticBatcher::kSettleFrames; ++i) Frame();
+    EXPECT_EQ(renderer->Stats().staticBatches, 1);
+    EXPECT_EQ(renderer->Stats().outlines, 1);
+    int differing = 0, green = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != alone[i] ? 1 : 0;
+    for (int x = 0; x < w; ++x) green += At(x, 200) == glm::ivec4(0, 255, 0, 255) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "merged outlines drew a different picture";
+    EXPECT_GT(green, 20);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "game/racers/LookAtCam.h"
+#include "game/camera/LookAtCam.h"
 
 #include "engine/anim/tween_system.h"
 #include "engine/core/engine.h"
-#include "game/racers/FaceCam.h"
+#include "game/camera/FaceCam.h"
 
 void LookAtCam::Start() {
     _cam.Reset(FaceCam::MainCamera(engine()));

@@ -1,8 +1,9 @@
-#include "game/racers/FaceCam.h"
+#include "game/camera/FaceCam.h"
 
 #include "engine/core/engine.h"
 #include "engine/render/text_mesh.h"
 #include "game/flow/GameManager.h"
+#include "game/racers/RacerId.h"
 
 void FaceCam::Awake() {
     _once = _once2 = _sliding = _speeding = _isPlayer = false;
@@ -83,15 +84,11 @@ void FaceCam::ChangeName(const std::string& name) {
 }
 
 std::int32_t FaceCam::WhichOne(std::string_view tag) {
-    if (tag == "Ennemy") return 1;
-    if (tag == "Ennemy1") return 2;
-    if (tag == "Ennemy2") return 3;
-    if (tag == "Ennemy3") return 4;
-    return 0;
+    return racers::NumberOf(tag, 0);
 }
 
 eng::Transform* FaceCam::MainCamera(const eng::Engine& engine) {
-    eng::GameObject* camera = engine.FindWithTag("MainCamera");
+    eng::GameObject* camera = engine.FindWithTag(tags::kMainCamera);
     return camera ? &camera->transform() : nullptr;
 }
 

@@ -1,11 +1,11 @@
-#include "content/Autopilot.h"
+#include "game/bots/Autopilot.h"
 
 #include <limits>
 
-#include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "game/GameTags.h"
 #include "game/flow/GameManager.h"
 #include "game/racers/PlayerJoystickController.h"
 #include "game/racers/PlayerMovement.h"
@@ -13,7 +13,6 @@
 #include "game/track/SlidingManager.h"
 #include "game/track/SlidingScript.h"
 
-namespace content {
 namespace {
 
 // The entrance farthest along the manager's children: with three or more slides the bots take
@@ -22,7 +21,8 @@ eng::Transform* FreeEntrance(const SlidingManager& manager) {
     eng::Transform* best = nullptr;
     for (eng::Transform* slide : manager.transform().Children()) {
         auto* script = slide->gameObject().GetComponent<SlidingScript>();
-        if (script && script->jumper && script->jumper->ActiveInHierarchy()) best = &script->jumper->transform();
+        if (script && script->jumper && script->jumper->ActiveInHierarchy())
+            best = &script->jumper->transform();
     }
     return best;
 }
@@ -116,7 +116,8 @@ void Autopilot::Steer() {
     if (player->transform().LocalScale().x < targetSize && pm->platScr->torus) {
         float nearest = std::numeric_limits<float>::max();
         for (eng::Transform* ring : pm->platScr->torus->Children()) {
-            if (!ring->gameObject().CompareTag("CirclePlayer") || ring->LocalScale().x < 0.5f) continue;
+            if (!ring->gameObject().CompareTag(tags::kCirclePlayer) || ring->LocalScale().x < 0.5f)
+                continue;
             const float d = glm::distance(ring->Position(), here);
             if (d < nearest) {
                 nearest = d;
@@ -141,16 +142,3 @@ eng::Json Autopilot::Describe() const {
             {"waiting", button_.empty() ? eng::Json(nullptr) : eng::Json(button_)},
             {"taps", taps_}};
 }
-
-Autopilot* AttachAutopilot(eng::Engine& engine, bool startsTheLevel) {
-    const int scene = engine.ActiveSceneIndex();
-    if (scene != kGameScene && scene != kPlaygroundScene) return nullptr;
-    if (engine.FindObjectOfType<Autopilot>(true)) return nullptr;
-    if (!engine.FindWithTag("Player")) return nullptr;  // not a scene with a race
-    auto& pilot = engine.CreateObject("Autopilot").AddComponent<Autopilot>();
-    pilot.startsTheLevel = startsTheLevel;
-    pilot.carriesOn = true;
-    return &pilot;
-}
-
-}  // namespace content

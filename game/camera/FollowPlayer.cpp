@@ -1,4 +1,4 @@
-#include "game/racers/FollowPlayer.h"
+#include "game/camera/FollowPlayer.h"
 
 #include "engine/core/game_object.h"
 

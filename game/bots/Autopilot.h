@@ -5,26 +5,20 @@
 // enough, then heading for a slide entrance the bots do not use; after the race it taps the
 // button that carries on (continue, no thanks, claim, give up) once it has shown for a moment.
 // It lives on an object of its own ("Autopilot") in the game scene, since the player's racer
-// may be hidden after a fall. Used by the headless runs, the scenario runner, the course
-// check and demos.
+// may be hidden after a fall (content's AttachAutopilot puts it there). Used by the headless
+// runs, the scenario runner, the course check and demos.
 #include <string>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 
-namespace eng {
-class Engine;
-}
-
-namespace content {
-
 class Autopilot : public eng::Component {
     ENG_COMPONENT(Autopilot)
 public:
-    float targetSize = 1.2f;     // rings to carry before leaving a platform
-    float startDelay = 1.0f;     // seconds of the start screen before the tap that starts
-    float buttonDelay = 1.5f;    // seconds a carry-on button shows before it is tapped
+    float targetSize = 1.2f;   // rings to carry before leaving a platform
+    float startDelay = 1.0f;   // seconds of the start screen before the tap that starts
+    float buttonDelay = 1.5f;  // seconds a carry-on button shows before it is tapped
     // Off by default: a test that puts the autopilot on a racer only has it steer.
     bool startsTheLevel = false;  // taps the level start (off: a scripted finger does)
     bool carriesOn = false;       // taps through the end-of-race screens
@@ -48,10 +42,3 @@ private:
     glm::vec2 finger_{0.0f};
     int taps_ = 0;
 };
-
-// Gives the active game scene an autopilot that plays the whole level (it carries on after
-// the race) when it has none yet (after a scene load, after the reload that ends a level):
-// call it after every frame. Returns the autopilot it added, or null.
-Autopilot* AttachAutopilot(eng::Engine& engine, bool startsTheLevel = true);
-
-}  // namespace content

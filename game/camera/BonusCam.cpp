@@ -1,7 +1,7 @@
-#include "game/racers/BonusCam.h"
+#include "game/camera/BonusCam.h"
 
 #include "engine/core/engine.h"
-#include "game/racers/FaceCam.h"
+#include "game/camera/FaceCam.h"
 
 void BonusCam::LateUpdate() {
     if (!_cam) _cam.Reset(FaceCam::MainCamera(engine()));

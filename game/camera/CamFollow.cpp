@@ -1,4 +1,4 @@
-#include "game/racers/CamFollow.h"
+#include "game/camera/CamFollow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "game/racers/TextFaceCam.h"
+#include "game/camera/TextFaceCam.h"
 
 #include "engine/core/engine.h"
-#include "game/racers/FaceCam.h"
+#include "game/camera/FaceCam.h"
 
 void TextFaceCam::Start() { _cam.Reset(FaceCam::MainCamera(engine())); }
 
