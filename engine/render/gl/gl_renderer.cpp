@@ -86,6 +86,8 @@ GlRenderer::GlRenderer(Engine& engine, Window& window)
     : engine_(engine), window_(window), gl_(window.gl()) {
     RenderWorld::Of(engine_);
     if (!programs_.Build(gl_, &error_)) return;
+    surface_uniforms_ = {programs_.mesh.Uniform("uModel"), programs_.mesh.Uniform("uNormalMatrix"),
+                         programs_.mesh.Uniform("uColor"), programs_.mesh.Uniform("uShading")};
     empty_vao_ = VertexArray(gl_);
     sprite_vao_ = VertexArray(gl_);
     sprite_vbo_ = Buffer(gl_);
@@ -302,10 +304,11 @@ void GlRenderer::OnRender() {
     gl_.ClearDepth(1.0);
     gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Cameras drawing into textures first, so the screen's cameras and the interface see
-    // this frame's pictures; each list keeps depth order.
+    // Once a frame for every camera: what moved, what settled, which batches to merge again.
     batcher_.Update(EnabledRenderers(engine_));
     stats_.batchedRenderers = batcher_.BatchedCount();
+    // Cameras drawing into textures first, so the screen's cameras and the interface see
+    // this frame's pictures; each list keeps depth order.
     std::vector<Camera*> cameras = Camera::AllCameras(engine_);
     std::stable_partition(cameras.begin(), cameras.end(),
                           [](const Camera* c) { return c->targetTexture != nullptr; });
@@ -547,15 +550,15 @@ void GlRenderer::DrawSurfaces(const Camera& camera, const glm::mat4& viewProj,
 }
 
 void GlRenderer::DrawSurface(const MeshDraw& d) {
-    const Program& p = programs_.mesh;
-    gl_.UniformMatrix4fv(p.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(d.model));
+    const SurfaceUniforms& u = surface_uniforms_;
+    gl_.UniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(d.model));
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    gl_.UniformMatrix3fv(p.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
+    gl_.UniformMatrix3fv(u.normal, 1, GL_FALSE, glm::value_ptr(normal));
     const glm::vec4 c = d.material->color();
-    gl_.Uniform4f(p.Uniform("uColor"), c.r, c.g, c.b, c.a);
-    gl_.Uniform1i(p.Uniform("uShading"), d.shader == ShaderKind::Unlit     ? 1
-                                         : d.shader == ShaderKind::Normals ? 2
-                                                                           : 0);
+    gl_.Uniform4f(u.color, c.r, c.g, c.b, c.a);
+    gl_.Uniform1i(u.shading, d.shader == ShaderKind::Unlit     ? 1
+                             : d.shader == ShaderKind::Normals ? 2
+                                                               : 0);
     gl_.BindVertexArray(d.mesh->vao.id());
     gl_.DrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;

@@ -104,6 +104,10 @@ private:
     Window& window_;
     const Api& gl_;
     Programs programs_;
+    // The mesh program's uniforms set for every surface drawn.
+    struct SurfaceUniforms {
+        GLint model = -1, normal = -1, color = -1, shading = -1;
+    } surface_uniforms_;
     bool ready_ = false;
     std::string error_;
     bool synchronous_ = false;
