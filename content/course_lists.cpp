@@ -58,7 +58,9 @@ void Load(Storage& s) {
         return;
     }
     for (const auto& [key, value] : j.items()) {
-        if (key != "levels2" && key != "levels3") eng::Log::Error("lists.json: " + key + ": unknown field");
+        if (key != "levels2" && key != "levels3") {
+            eng::Log::Error("lists.json: " + (key.size() > 60 ? key.substr(0, 60) + "..." : key) + ": unknown field");
+        }
     }
     auto fill = [&](const char* key, std::vector<const eng::Prefab*>& list,
                     std::vector<std::string>& names) {

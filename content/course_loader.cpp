@@ -16,6 +16,7 @@
 #include "engine/physics/box_collider.h"
 #include "content/finish_prefab.h"
 #include "content/object_build.h"
+#include "game/GameTags.h"
 #include "game/track/PlatScript.h"
 #include "engine/anim/spline.h"
 #include "game/track/SlidingManager.h"
@@ -74,7 +75,8 @@ public:
         for (const auto& [key, value] : obj.items()) {
             const bool known = std::any_of(allowed.begin(), allowed.end(),
                                            [&](const char* a) { return key == a; });
-            if (!known) Fail(Join(where, key), "unknown field");
+            // A file's own key is cut short: one line names it, however long it is.
+            if (!known) Fail(Join(where, key.size() > 60 ? key.substr(0, 60) + "..." : key), "unknown field");
         }
     }
 
@@ -702,7 +704,7 @@ void BuildDeathVolumes(eng::GameObject& root, const CourseDesc& c, const std::ve
         glm::vec3((lo.x + hi.x) / 2.0f, lo.y - 17.0f, (lo.z + hi.z) / 2.0f),
         glm::vec3(hi.x - lo.x + 60.0f, 10.0f, hi.z - lo.z + 60.0f)});
     auto& dead = Child(root, "DeathVolume", deadAt);
-    dead.SetTag("Dead");
+    dead.SetTag(std::string(tags::kDead));
     Box(dead, {0.0f, 0.0f, 0.0f}, deadSize, true);
 }
 

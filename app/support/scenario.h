@@ -20,7 +20,9 @@ struct ScenarioOptions {
     std::filesystem::path dataDir;  // where the store and every written file live
 };
 
-// Runs the scenario and returns the report. Throws ScenarioError.
+// Runs the scenario and returns the report. Throws ScenarioError, also for a number out of its
+// field's range and for a run of more than 1,000,000 frames or 100,000 steps; names in its
+// message are cut short.
 eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options);
 
 // Parses the scenario file; throws ScenarioError naming the file.

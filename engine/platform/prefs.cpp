@@ -175,25 +175,27 @@ struct KeyValueStore::Impl {
             return r;
         };
         auto fail = [&](int code, std::string reason) { return failAs(Classify(code), std::move(reason)); };
+        // The check could not run: a damaged file says so, anything else only kept it from
+        // being read (its log blocked, the disk failing).
+        auto checkFailed = [&](int code) {
+            if ((code & 0xff) == SQLITE_NOTADB) return fail(code, "is not a database");
+            if (Classify(code) == Failure::BadFile)
+                return fail(code, "fails its integrity check: " + ErrorText(db, code));
+            return fail(code, "cannot be read: " + ErrorText(db, code));
+        };
         if (rc != SQLITE_OK) return fail(rc, "cannot be opened: " + ErrorText(db, rc));
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 2000);
 
         sqlite3_stmt* st = nullptr;
         rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
-        if (rc != SQLITE_OK) {
-            if ((rc & 0xff) == SQLITE_NOTADB) return fail(rc, "is not a database");
-            return fail(rc, "fails its integrity check: " + ErrorText(db, rc));
-        }
+        if (rc != SQLITE_OK) return checkFailed(rc);
         rc = sqlite3_step(st);
         std::string check = rc == SQLITE_ROW && sqlite3_column_text(st, 0)
                                 ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
                                 : "";
         sqlite3_finalize(st);
-        if (rc != SQLITE_ROW) {
-            if ((rc & 0xff) == SQLITE_NOTADB) return fail(rc, "is not a database");
-            return fail(rc, "fails its integrity check: " + ErrorText(db, rc));
-        }
+        if (rc != SQLITE_ROW) return checkFailed(rc);
         if (check != "ok") return fail(SQLITE_CORRUPT, "fails its integrity check: " + check);
 
         // Everything up to here only reads: a file that turns out to be bad is moved aside

@@ -179,6 +179,10 @@ TEST(CourseParse, NumbersSizesAndCountsBeyondTheirLimitsAreTurnedDown) {
         j[Json::json_pointer(c.pointer)] = c.value;
         EXPECT_EQ(ErrorOf(j), c.message) << c.pointer;
     }
+    // A long unknown key is named, cut short.
+    Json longKey = Minimal();
+    longKey[std::string(100000, 'k')] = 1;
+    EXPECT_EQ(ErrorOf(longKey), "c9_test.json: " + std::string(60, 'k') + "...: unknown field");
 }
 
 TEST(CourseParse, SlidesLandInsideTheNextArrivalAreaAtTheirOwnX) {
@@ -343,13 +347,14 @@ TEST_F(CourseListTest, HostileFilesAndNamesAreRefusedAndTheListGoesOn) {
     Write("deep.json", spliced("/gates", std::string(100000, '[') + std::string(100000, ']')));
     Write("blocks.json", mutated("/finish/blocks", 1000000));
     Write("rings.json", mutated("/platforms/1/rings", Json{{"count", 100000}}));
+    Write("big.json", std::string(1 << 20, ' ') + shipped);
     std::filesystem::create_directory(dir / "folder.json");
     ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
     // A sound course in a folder under the course folder: reachable only by a path.
     std::filesystem::create_directory(dir / "sub");
     std::ofstream(dir / "sub" / "inner.json") << shipped;
-    Write("lists.json", R"({"levels2": ["good", "far", "huge", "deep", "blocks", "rings", "folder", "pipe",
-                                        "../../../../etc/passwd", "sub/inner", "..", "", "good_b"],
+    Write("lists.json", R"({"levels2": ["good", "far", "huge", "deep", "blocks", "rings", "big", "folder",
+                                        "pipe", "../../../../etc/passwd", "sub/inner", "..", "", "good_b"],
                             "levels3": ["sub/inner", "good_b"]})");
 
     const auto& lists = content::CourseLists();
@@ -361,17 +366,18 @@ TEST_F(CourseListTest, HostileFilesAndNamesAreRefusedAndTheListGoesOn) {
              "deep.json: nested deeper than 32 levels",
              "blocks.json: finish.blocks: expected a whole number within -10000..10000",
              "rings.json: platforms[1].rings.count: expected a whole number within -10000..10000",
+             "big.json: larger than 1 MiB",
              "folder.json: not a regular file",
              "pipe.json: not a regular file",
-             "lists.json: levels2[8]: expected a course file name without folders",
              "lists.json: levels2[9]: expected a course file name without folders",
              "lists.json: levels2[10]: expected a course file name without folders",
              "lists.json: levels2[11]: expected a course file name without folders",
+             "lists.json: levels2[12]: expected a course file name without folders",
              "lists.json: levels3[0]: expected a course file name without folders",
          }) {
         EXPECT_TRUE(eng::Log::Contains(reason, eng::LogLevel::Error)) << reason;
     }
-    EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 12u);
+    EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 13u);
 }
 
 // The lists file itself is read the same careful way.
