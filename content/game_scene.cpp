@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/box_collider.h"
+#include "game/GameTags.h"
 #include "game/ads/GorskAds.h"
 #include "game/economy/Collectables.h"
 #include "game/economy/Offline.h"
@@ -42,7 +43,7 @@ namespace {
 // The hub, its managers, the racers, the camera and the menus: everything but the course.
 void BuildSceneAroundTheCourse(eng::Engine& engine, bool courses) {
     auto& camera = engine.CreateObject("Main Camera");
-    camera.SetTag("MainCamera");
+    camera.SetTag(std::string(tags::kMainCamera));
     camera.transform().SetPosition({0.0f, 10.5f, -18.0f});
     camera.AddComponent<CamFollow>().SetEnabled(false);  // the level start switches it on
 
@@ -75,7 +76,7 @@ void BuildSceneAroundTheCourse(eng::Engine& engine, bool courses) {
         floor.center = {0.0f, -0.5f, 0.0f};
         floor.size = {16.0f, 1.0f, 24.0f};
         auto& nav = engine.CreateObject("NavMeshSurface").AddComponent<eng::NavMeshSurface>();
-        nav.include = [](const eng::GameObject& o) { return o.CompareTag("Sol"); };
+        nav.include = [](const eng::GameObject& o) { return o.CompareTag(tags::kSol); };
         auto* pattern = hubObject.GetComponent<LevelPattern>();
         pattern->levels2 = CourseLists().levels2;
         pattern->levels3 = CourseLists().levels3;

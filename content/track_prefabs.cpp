@@ -668,25 +668,28 @@ void BuildToboggan(eng::GameObject& root, float length, float drop) {
     auto& bodyPart = root.AddChild("BodyPart");
     auto& paintedA = bodyPart.AddChild("PaintedA");
     paintedA.transform().SetLocalPosition({0.0f, -0.1f, 0.0f});
-    Dress(paintedA, eng::meshes::Strip(eng::meshes::CatmullRom(points), 2.4f), body);
+    auto& bodyLook = Dress(paintedA, eng::meshes::Strip(eng::meshes::CatmullRom(points), 2.4f), body);
 
     // [1] The toboggan itself: ridden from its entry trigger along its spline.
     auto& tobo = root.AddChild("Toboggan");
     tobo.SetTag(std::string(tags::kToboggan));
     tobo.SetLayer(kSlideLayer);
-    tobo.AddComponent<Toboggan>();
+    auto& toboggan = tobo.AddComponent<Toboggan>();
+    toboggan.body.Reset(&bodyLook);
     tobo.AddComponent<eng::Spline>(points);
     Box(tobo, {0.0f, 0.9f, 0.3f}, {2.4f, 1.8f, 1.2f}, true);
     auto& landing = tobo.AddChild("TobogganDest");
     landing.transform().SetLocalPosition({0.0f, -drop + 1.0f, length + 2.5f});
+    toboggan.landing.Reset(&landing.transform());
 
     // [last] The rim; its second material fades to the rider's colour.
     auto& paintedB = root.AddChild("PaintedB");
     paintedB.transform().SetLocalPosition({0.0f, -0.05f, 0.0f});
     paintedB.AddComponent<eng::MeshFilter>(
         eng::meshes::Strip(eng::meshes::CatmullRom(points), 2.8f));
-    paintedB.AddComponent<eng::MeshRenderer>().SetSharedMaterials(
-        {rim, eng::MakeMaterial("TobogganTrail", {1, 1, 1, 0.6f})});
+    auto& rimLook = paintedB.AddComponent<eng::MeshRenderer>();
+    rimLook.SetSharedMaterials({rim, eng::MakeMaterial("TobogganTrail", {1, 1, 1, 0.6f})});
+    toboggan.rim.Reset(&rimLook);
 }
 
 const eng::Prefab& TobogganPrefab() {

@@ -12,6 +12,7 @@
 #include "engine/render/render_world.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/joystick.h"
+#include "game/GameTags.h"
 
 namespace content {
 namespace {
@@ -35,7 +36,7 @@ void AddEnvironment(eng::Engine& engine) {
     sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
     sun.AddComponent<eng::Light>().intensity = 0.75f;
 
-    if (eng::GameObject* cameraObject = engine.FindWithTag("MainCamera")) {
+    if (eng::GameObject* cameraObject = engine.FindWithTag(tags::kMainCamera)) {
         if (!cameraObject->GetComponent<eng::Camera>()) {
             auto& camera = cameraObject->AddComponent<eng::Camera>();
             camera.fieldOfView = 60.0f;

@@ -28,6 +28,7 @@
 #include "game/track/PlatScript.h"
 #include "game/track/SlidingManager.h"
 #include "game/track/SlidingScript.h"
+#include "game/track/Toboggan.h"
 
 namespace {
 
@@ -228,7 +229,8 @@ void PlayerMovement::JumpOntoSlide(eng::GameObject& trigger) {
 }
 
 void PlayerMovement::RideToboggan(eng::GameObject& toboggan) {
-    dest.Reset(toboggan.transform().Child(0));
+    const auto* ride = toboggan.GetComponent<Toboggan>();
+    dest = ride ? ride->landing : nullptr;
     StopFollowing();
     if (splineFollower) splineFollower->SetPercent(0.0);
     moveTobo = false;
@@ -253,8 +255,8 @@ void PlayerMovement::WalkOffToboggan(eng::GameObject& toboggan) {
     KillRootTweens();
     dest = nullptr;
     moveTobo = true;
-    eng::GameObject* p = toboggan.Parent();
-    if (!p) return;
+    const auto* ride = toboggan.GetComponent<Toboggan>();
+    if (!ride) return;
     auto tweenColour = [this](eng::MeshRenderer* r, int index, float seconds) {
         if (!r || index >= r->MaterialCount()) return;
         eng::Material& m = r->material(index);
@@ -262,13 +264,8 @@ void PlayerMovement::WalkOffToboggan(eng::GameObject& toboggan) {
             eng::TweenTarget(*r), [&m] { return m.color(); },
             [&m](const glm::vec4& c) { m.SetColor(c); }, myOut.ToFloat(), seconds);
     };
-    if (eng::GameObject* last = p->Child(p->transform().ChildCount() - 1)) {
-        tweenColour(last->GetComponent<eng::MeshRenderer>(), 1, 1.0f);
-    }
-    if (eng::GameObject* first = p->Child(0)) {
-        if (eng::GameObject* grand = first->Child(0))
-            tweenColour(grand->GetComponent<eng::MeshRenderer>(), 0, 0.5f);
-    }
+    tweenColour(ride->rim.get(), 1, 1.0f);
+    tweenColour(ride->body.get(), 0, 0.5f);
 }
 
 void PlayerMovement::StartRail() {

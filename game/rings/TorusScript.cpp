@@ -131,7 +131,9 @@ void TorusScript::OnTriggerEnter(eng::Collider& other) {
     eng::Tweens(engine())
         .Scale(transform(), 0.0f, 0.125f)
         .SetEase(eng::Ease::InBack)
-        .OnComplete([this] { SpawnSplashy(); });
+        .OnComplete([self = eng::Ref<TorusScript>(this)] {
+            if (self) self->SpawnSplashy();
+        });
     if (_tm) _tm->NumberManager(_rand, true);
     if (_junk) transform().SetParent(_junk.get(), true);
     _coro = StartRoutine(RespawnMan());

@@ -101,9 +101,10 @@ void Elevator::CabinExit(eng::Collider& other) {
     eng::Tweens(engine())
         .LocalMove(*elevate, eng::Axis::Y, 0.0f, kTravelSeconds)
         .SetEase(eng::Ease::Linear)
-        .OnComplete([this] {
-            SetDoor(doorFront.get(), 0.0f, true);
-            if (_box) _box->SetEnabled(true);
+        .OnComplete([self = eng::Ref<Elevator>(this)] {
+            if (!self) return;
+            self->SetDoor(self->doorFront.get(), 0.0f, true);
+            if (self->_box) self->_box->SetEnabled(true);
         });
 }
 
@@ -113,9 +114,10 @@ void Elevator::Startele() {
     eng::Tweens(engine())
         .LocalMove(*elevate, eng::Axis::Y, kRise, kTravelSeconds)
         .SetEase(eng::Ease::Linear)
-        .OnComplete([this] {
-            SetDoor(doorBack.get(), 0.0f, true);
-            if (_pm) _pm->ElevatorOver(nullptr, this);
+        .OnComplete([self = eng::Ref<Elevator>(this)] {
+            if (!self) return;
+            self->SetDoor(self->doorBack.get(), 0.0f, true);
+            if (self->_pm) self->_pm->ElevatorOver(nullptr, self.get());
         });
 }
 

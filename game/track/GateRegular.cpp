@@ -50,7 +50,9 @@ void GateRegular::OnTriggerEnter(eng::Collider& other) {
     eng::Tweens(engine())
         .Move(transform(), eng::Axis::Y, _posY - kSinkDepth, kSinkSeconds)
         .SetEase(eng::Ease::InOutBack)
-        .OnComplete([this] { gameObject().SetActive(false); });
+        .OnComplete([self = eng::Ref<GateRegular>(this)] {
+            if (self) self->gameObject().SetActive(false);
+        });
 }
 
 eng::Json GateRegular::Describe() const {

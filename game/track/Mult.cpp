@@ -31,7 +31,9 @@ void Mult::Flash(eng::MeshRenderer& r, const glm::vec4& back) {
         .SetTarget(r)
         .Append(tweens.TweenColor(eng::TweenTarget(r), get, set, glm::vec4(1.0f), kFlashSeconds))
         .Append(tweens.TweenColor(eng::TweenTarget(r), get, set, back, kFadeSeconds))
-        .AppendCallback([this] { _flashing = false; });
+        .AppendCallback([self = eng::Ref<Mult>(this)] {
+            if (self) self->_flashing = false;
+        });
 }
 
 eng::Json Mult::Describe() const {

@@ -42,10 +42,11 @@ void Slide::OnTriggerEnter(eng::Collider& other) {
     if (_mScore) AddPoint(*_mScore);
     eng::Tweens(engine())
         .DelayedCall(kCoolDownSeconds,
-                     [this] {
-                         if (runCollider) runCollider->SetEnabled(true);
-                         if (sliderCollider) sliderCollider->SetEnabled(false);
-                         _once = true;
+                     [self = eng::Ref<Slide>(this)] {
+                         if (!self) return;
+                         if (self->runCollider) self->runCollider->SetEnabled(true);
+                         if (self->sliderCollider) self->sliderCollider->SetEnabled(false);
+                         self->_once = true;
                      })
         .SetTarget(*this);
 }

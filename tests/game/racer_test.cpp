@@ -5,6 +5,7 @@
 
 #include "content/prefabs.h"
 #include "engine/core/object_pool.h"
+#include "engine/core/process_state.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -158,6 +159,31 @@ TEST_F(RacerTest, GatesClampToExactlyTheFloorAndTheLimit) {
         EXPECT_FLOAT_EQ(s.x, c.expected);
         EXPECT_FLOAT_EQ(s.y, c.expected);
         EXPECT_FLOAT_EQ(s.z, c.expected);
+    }
+}
+
+TEST_F(RacerTest, AGrowthThatOutlivesTheRacerComponentStillEndsOnTheBody) {
+    // The size tween belongs to the transform; the racer component may go before it ends
+    // (the podium removes parts of the racer), and its completion must then touch nothing.
+    for (bool rainbow : {false, true}) {
+        SCOPED_TRACE(rainbow);
+        eng::ResetProcessState();
+        KiteflySdk::KFCallRecord::Enable(true);
+        Boot();
+        Frames(10);
+        PlayerMovement& p = Player();
+        p.transform().SetLocalScale(glm::vec3(1.0f));
+        if (rainbow) {
+            auto& ring = engine.CreateObject("Rainbow");
+            ring.SetTag("CircleRainbow");
+            p.ProcessCollision(ring, true, false);
+        } else {
+            p.Gate(2, false, false);
+        }
+        eng::Transform& body = p.transform();
+        engine.Destroy(p);
+        Frames(6);
+        EXPECT_FLOAT_EQ(body.LocalScale().x, rainbow ? 1.375f : 1.15f);
     }
 }
 

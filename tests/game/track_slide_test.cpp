@@ -298,6 +298,16 @@ TEST_F(SlideTest, ARacerRidesATobogganDownToItsLandingPoint) {
     EXPECT_TRUE(surfed);
     EXPECT_TRUE(landed) << player.transform().Position().z;
     EXPECT_EQ(pm.dest.get(), toboggan.transform().Child(0));
+
+    // Walking off it (a solid contact) paints its body and its rim in the rider's colour.
+    const Toboggan& ride = *toboggan.GetComponent<Toboggan>();
+    ASSERT_TRUE(ride.body && ride.rim);
+    pm.myOut = {200, 40, 90, 255};
+    pm.ProcessCollision(toboggan, true, true);
+    Frames(35);
+    EXPECT_EQ(eng::Color32::FromFloat(ride.body->material(0).color()), pm.myOut);
+    EXPECT_EQ(eng::Color32::FromFloat(ride.rim->material(1).color()), pm.myOut);
+    EXPECT_NE(eng::Color32::FromFloat(ride.rim->material(0).color()), pm.myOut);
 }
 
 // Whole rides: a platform with three slides of a variant, the next platform 8 ahead.
