@@ -46,8 +46,8 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    bool IsActiveAndEnabled() const;
-    bool IsDestroyed() const { return destroyed_; }
+    [[nodiscard]] bool IsActiveAndEnabled() const;
+    [[nodiscard]] bool IsDestroyed() const { return destroyed_; }
 
     template <class T>
     [[nodiscard]] T* GetComponent() const;
@@ -57,7 +57,7 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
-    bool IsRoutineRunning(RoutineHandle handle) const;
+    [[nodiscard]] bool IsRoutineRunning(RoutineHandle handle) const;
 
     // Lifecycle, in the order the engine calls them.
     virtual void Awake() {}

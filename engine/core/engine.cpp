@@ -253,6 +253,9 @@ void Engine::ReclaimDestroyed() {
     // Never under a running callback: the walk that called it still holds pointers.
     if (!reclaim_needed_ || callback_depth_ > 0) return;
     reclaim_needed_ = false;
+    // A destroy still queued for something destroyed meanwhile (a scene load) would outlive it.
+    std::erase_if(destroy_queue_, [](GameObject* o) { return o->destroyed_; });
+    std::erase_if(component_destroy_queue_, [](Component* c) { return c->destroyed_; });
     std::erase_if(live_, [](Component* c) { return c->destroyed_; });
     std::erase_if(pending_start_, [](Component* c) { return c->destroyed_; });
     std::erase_if(awake_queue_, [](Component* c) { return c->destroyed_; });

@@ -88,7 +88,7 @@ public:
         }
         return out;
     }
-    std::size_t ObjectCount() const { return objects_.size(); }
+    [[nodiscard]] std::size_t ObjectCount() const { return objects_.size(); }
     // Every live object, active or not, in creation order.
     [[nodiscard]] std::vector<GameObject*> AllObjects() const;
 
@@ -100,7 +100,7 @@ public:
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
     void Quit();  // notifies components, commits the store
-    bool QuitRequested() const { return quit_requested_; }
+    [[nodiscard]] bool QuitRequested() const { return quit_requested_; }
 
     // Systems.
     template <class S, class... A>

@@ -28,12 +28,12 @@ public:
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
 
-    bool ActiveSelf() const { return active_self_; }
-    bool ActiveInHierarchy() const { return active_in_hierarchy_; }
+    [[nodiscard]] bool ActiveSelf() const { return active_self_; }
+    [[nodiscard]] bool ActiveInHierarchy() const { return active_in_hierarchy_; }
     void SetActive(bool active);
-    bool IsDestroyed() const { return destroyed_; }
+    [[nodiscard]] bool IsDestroyed() const { return destroyed_; }
     // Its tree's OnDisable/OnDestroy are running; it is destroyed when they are done.
-    bool IsBeingDestroyed() const { return dying_ && !destroyed_; }
+    [[nodiscard]] bool IsBeingDestroyed() const { return dying_ && !destroyed_; }
     [[nodiscard]] bool IsPersistent() const;  // kept across scene loads
 
     Transform& transform() { return transform_; }

@@ -268,4 +268,23 @@ TEST_F(TreeWalkTest, ACallbackMayStartAWalkOfItsOwnOrReloadTheScene) {
     EXPECT_EQ(fresh->GetComponent<Probe>()->updates, 1);
 }
 
+TEST_F(TreeWalkTest, DestroysStillQueuedWhenTheSceneGoesGoWithIt) {
+    engine->RegisterScene(1, "Game", [](eng::Engine& e) {
+        auto& crate = e.CreateObject("Crate");
+        crate.AddComponent<Probe>("crate");
+        crate.AddComponent<Probe>("lid");
+    });
+    engine->LoadSceneNow(1);
+    eng::GameObject* crate = engine->Find("Crate");
+    ASSERT_NE(crate, nullptr);
+    engine->Destroy(*crate->Components().back());
+    engine->Destroy(*crate);
+    engine->LoadSceneNow(1);  // the old crate's memory is gone before the frame ends
+    g_calls.clear();
+    engine->Step(kFrame);
+    EXPECT_TRUE(g_calls.empty());
+    ASSERT_NE(engine->Find("Crate"), nullptr);
+    EXPECT_EQ(engine->Find("Crate")->Components().size(), 2u);
+}
+
 }  // namespace
