@@ -4,38 +4,46 @@
 
 namespace eng {
 
+namespace {
+
+// The deepest nesting of arrays and objects in the text, counted outside strings in one pass:
+// the parser's own per-event callback would make every closing container rescan its parent,
+// which is quadratic in the length of a long list.
+bool NestsDeeperThan(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            if (depth > 0) --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<Json> ParseJson(std::string_view text, std::string* error, int maxDepth) {
-    bool tooDeep = false;
-    // The callback's depth is the number of containers already open around the event, so a
-    // container that starts at depth d is the (d + 1)-th level of nesting.
-    auto limit = [&tooDeep, maxDepth](int depth, Json::parse_event_t event, Json&) {
-        if (event == Json::parse_event_t::object_start ||
-            event == Json::parse_event_t::array_start) {
-            if (depth + 1 > maxDepth) {
-                tooDeep = true;
-                return false;
-            }
-        }
-        return !tooDeep;
-    };
+    if (NestsDeeperThan(text, maxDepth)) {
+        if (error) *error = "nesting deeper than " + std::to_string(maxDepth) + " levels";
+        return std::nullopt;
+    }
     try {
-        Json result = Json::parse(text.begin(), text.end(), limit, /*allow_exceptions=*/true,
+        Json result = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
                                   /*ignore_comments=*/false);
-        if (tooDeep) {
-            if (error) *error = "nesting deeper than " + std::to_string(maxDepth) + " levels";
-            return std::nullopt;
-        }
-        if (result.is_discarded()) {
-            if (error) *error = "document discarded";
-            return std::nullopt;
-        }
         if (error) error->clear();
         return result;
     } catch (const std::exception& e) {
         if (error) {
             try {
-                *error = tooDeep ? "nesting deeper than " + std::to_string(maxDepth) + " levels"
-                                 : std::string(e.what());
+                *error = std::string(e.what());
             } catch (...) {
             }
         }
