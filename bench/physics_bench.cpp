@@ -12,7 +12,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/physics/physics.h"
 
 namespace {

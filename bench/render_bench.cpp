@@ -19,7 +19,7 @@
 
 #include "content/scenes.h"
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/window.h"
 #include "engine/render/render_registry.h"

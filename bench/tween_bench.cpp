@@ -6,7 +6,7 @@
 
 #include "engine/anim/tween_system.h"
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 
 namespace {
 

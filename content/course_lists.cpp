@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/course_loader.h"
-#include "engine/core/log.h"
-#include "engine/core/process_state.h"
+#include "engine/base/log.h"
+#include "engine/base/process_state.h"
 #include "engine/platform/prefs.h"
 
 namespace content {

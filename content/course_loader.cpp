@@ -12,7 +12,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/json.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/physics/box_collider.h"
 #include "content/finish_prefab.h"
 #include "content/object_build.h"

@@ -9,7 +9,7 @@
 #include "engine/anim/tween_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_pool.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "game/GameTags.h"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/ref.h"
 
 namespace KiteflySdk {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 
 namespace KiteflySdk {
 

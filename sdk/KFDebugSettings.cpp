@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/log.h"
-#include "engine/core/process_state.h"
+#include "engine/base/log.h"
+#include "engine/base/process_state.h"
 #include "sdk/KFSettingsAsset.h"
 
 namespace KiteflySdk {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "sdk/KFCallRecord.h"
 
 namespace KiteflySdk::Ads {

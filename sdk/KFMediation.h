@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "sdk/Hook.h"
 #include "sdk/KFadInfo.h"
 

@@ -8,7 +8,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "sdk/KFDebug.h"
 #include "sdk/KFDebugSettings.h"
 #include "sdk/KFSingleton.h"

@@ -1,6 +1,6 @@
 #include "sdk/KFProcessState.h"
 
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "sdk/KFAnalytics.h"
 #include "sdk/KFCallRecord.h"
 #include "sdk/KFMMP.h"

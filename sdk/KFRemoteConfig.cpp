@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "sdk/KFCallRecord.h"
 
 namespace KiteflySdk::RemoteConfig {

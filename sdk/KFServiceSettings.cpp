@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "sdk/KFSettingsAsset.h"
 
 namespace KiteflySdk {

@@ -4,8 +4,8 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/core/log.h"
-#include "engine/core/process_state.h"
+#include "engine/base/log.h"
+#include "engine/base/process_state.h"
 #include "engine/platform/data_folder.h"
 
 #ifndef TORUS_ASSETS_DIR

@@ -9,8 +9,8 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/process_state.h"
+#include "engine/base/log.h"
+#include "engine/base/process_state.h"
 #include "engine/core/ref.h"
 
 namespace KiteflySdk {

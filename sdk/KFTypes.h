@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 
 namespace KiteflySdk {
 

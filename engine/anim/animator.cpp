@@ -9,7 +9,7 @@
 #include "engine/anim/animator_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/transform.h"
 
 namespace eng {

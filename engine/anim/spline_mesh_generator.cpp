@@ -8,7 +8,7 @@
 
 #include "engine/anim/spline.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace eng {
 namespace {

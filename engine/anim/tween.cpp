@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace eng {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
-#include "engine/core/main_thread.h"
+#include "engine/base/log.h"
+#include "engine/base/main_thread.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/platform/prefs.h"
 

@@ -1,7 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace eng {
 

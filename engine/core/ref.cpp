@@ -6,7 +6,7 @@
 #include <cxxabi.h>
 #endif
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace eng::ref_detail {
 

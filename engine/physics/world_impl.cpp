@@ -10,7 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace eng::physics_detail {
 

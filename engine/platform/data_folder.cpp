@@ -12,7 +12,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace eng {
 namespace fs = std::filesystem;

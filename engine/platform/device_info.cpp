@@ -10,8 +10,8 @@
 #include <optional>
 #include <random>
 
-#include "engine/core/log.h"
-#include "engine/core/main_thread.h"
+#include "engine/base/log.h"
+#include "engine/base/main_thread.h"
 #include "engine/platform/data_folder.h"
 
 #ifndef TORUS_VERSION

@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace eng {
 namespace {

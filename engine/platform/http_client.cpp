@@ -11,8 +11,8 @@
 #include <set>
 #include <thread>
 
-#include "engine/core/log.h"
-#include "engine/core/main_thread.h"
+#include "engine/base/log.h"
+#include "engine/base/main_thread.h"
 
 namespace eng {
 namespace {

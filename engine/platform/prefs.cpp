@@ -8,7 +8,7 @@
 #include <set>
 #include <system_error>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/json.h"
 
 namespace eng {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>

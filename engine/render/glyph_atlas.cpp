@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/render/sprite_set.h"
 
 namespace eng {

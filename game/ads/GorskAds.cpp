@@ -1,7 +1,7 @@
 #include "game/ads/GorskAds.h"
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "sdk/KFMediation.h"
 
 void GorskAds::Awake() {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/screen.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/anim/tween_system.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/event_system.h"

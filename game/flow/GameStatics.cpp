@@ -1,6 +1,6 @@
 #include "game/flow/GameStatics.h"
 
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "game/ads/GorskAds.h"
 #include "game/battle/Battle.h"
 #include "game/battle/StartBattle.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/text_format.h"

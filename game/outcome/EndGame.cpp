@@ -9,7 +9,7 @@
 #include "engine/anim/tween_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "game/economy/ChestGem.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/core/random.h"
 #include "game/flow/GameManager.h"
 #include "game/rings/TorusScript.h"

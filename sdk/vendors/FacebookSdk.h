@@ -4,7 +4,7 @@
 // says otherwise) and activations are counted so tests and reports can read them.
 #include <functional>
 
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 
 namespace Vendors {
 

@@ -7,7 +7,7 @@
 
 #include "content/scenes.h"
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/render/gl/desktop_input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/joystick.h"

@@ -8,7 +8,7 @@
 #include "content/camera_rig.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/render/text_mesh.h"
 #include "game/flow/GameManager.h"
 #include "game/camera/FaceCam.h"

@@ -6,7 +6,7 @@
 
 #include "content/scenes.h"
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "game/camera/BonusCam.h"
 #include "game/camera/FollowPlayer.h"
 #include "game/camera/LookAtCam.h"

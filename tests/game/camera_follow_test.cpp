@@ -9,7 +9,7 @@
 #include "content/camera_rig.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/render/blur.h"
 #include "engine/render/camera.h"
 #include "game/flow/GameManager.h"

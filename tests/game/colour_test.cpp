@@ -6,7 +6,7 @@
 #include "engine/anim/spline_follower.h"
 #include "engine/anim/spline_mesh_generator.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/render/outline.h"
 #include "game/camera/FaceCam.h"
 #include "game/flow/GameManager.h"

@@ -16,7 +16,7 @@
 #include "content/course_loader.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/anim/spline.h"
 #include "engine/physics/box_collider.h"

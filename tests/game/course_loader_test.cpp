@@ -16,7 +16,7 @@
 #include "content/course_lists.h"
 #include "content/course_loader.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/physics/box_collider.h"
 #include "game/economy/Collectables.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"

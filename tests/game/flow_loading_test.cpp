@@ -21,8 +21,8 @@
 
 #include "content/scenes.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/core/process_state.h"
+#include "engine/base/log.h"
+#include "engine/base/process_state.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/json.h"
 #include "engine/platform/prefs.h"

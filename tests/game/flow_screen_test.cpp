@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/core/process_state.h"
+#include "engine/base/log.h"
+#include "engine/base/process_state.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_group.h"

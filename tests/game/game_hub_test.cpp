@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/anim/tween_system.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/haptics.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic_raycaster.h"

@@ -7,7 +7,7 @@
 
 #include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/prefs.h"
 #include "game/economy/Collectables.h"
 #include "game/flow/GameManager.h"

@@ -1,7 +1,7 @@
 // The level counter and the course patterns, through scene loads and reloads.
 #include <optional>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/battle/Battle.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"

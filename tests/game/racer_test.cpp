@@ -5,7 +5,7 @@
 
 #include "content/prefabs.h"
 #include "engine/core/object_pool.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"

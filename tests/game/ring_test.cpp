@@ -3,7 +3,7 @@
 #include <set>
 
 #include "content/prefabs.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/render/mesh_renderer.h"

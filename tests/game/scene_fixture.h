@@ -5,7 +5,7 @@
 
 #include "content/scenes.h"
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/platform/prefs.h"
 #include "sdk/KFCallRecord.h"
 

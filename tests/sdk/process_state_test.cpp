@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "sdk/KFAnalytics.h"
 #include "sdk/KFMediation.h"
 #include "sdk/KFRemoteConfig.h"

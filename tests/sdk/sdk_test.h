@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/log.h"
-#include "engine/core/process_state.h"
+#include "engine/base/log.h"
+#include "engine/base/process_state.h"
 #include "engine/platform/prefs.h"
 #include "sdk/KFProcessState.h"
 

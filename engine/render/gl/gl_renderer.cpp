@@ -7,7 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/render/blur.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/desktop_input.h"

@@ -12,8 +12,8 @@
 #include "engine/anim/animator_system.h"
 #include "engine/anim/tween_system.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/core/process_state.h"
+#include "engine/base/log.h"
+#include "engine/base/process_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object_pool.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/core/process_state.h"
+#include "engine/base/log.h"
+#include "engine/base/process_state.h"
 #include "engine/core/routine_scheduler.h"
 
 namespace {

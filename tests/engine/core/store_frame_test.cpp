@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/platform/prefs.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/core/random.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "tests/engine/platform/temp_folder.h"
 
 namespace eng {

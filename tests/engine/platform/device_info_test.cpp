@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
-#include "engine/core/main_thread.h"
+#include "engine/base/log.h"
+#include "engine/base/main_thread.h"
 #include "engine/platform/data_folder.h"
 #include "tests/engine/platform/temp_folder.h"
 

@@ -14,8 +14,8 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/core/log.h"
-#include "engine/core/main_thread.h"
+#include "engine/base/log.h"
+#include "engine/base/main_thread.h"
 
 namespace eng {
 namespace {

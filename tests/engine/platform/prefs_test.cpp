@@ -13,7 +13,7 @@
 #include <random>
 #include <set>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/platform/data_folder.h"
 #include "tests/engine/platform/temp_folder.h"
 

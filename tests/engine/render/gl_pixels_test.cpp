@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/render/blur.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_renderer.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/render/interface_draw_list.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/text_layout.h"

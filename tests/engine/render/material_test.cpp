@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_generators.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_generators.h"
 #include "engine/render/mesh_renderer.h"

@@ -1,9 +1,9 @@
-#include "engine/core/main_thread.h"
+#include "engine/base/main_thread.h"
 
 #include <mutex>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 namespace eng {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/core/process_state.h"
+#include "engine/base/process_state.h"
 
 
 namespace eng {
