@@ -15,12 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "content/scenes.h"
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/prefs.h"
@@ -28,6 +27,7 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/window.h"
 #include "engine/render/png.h"
+#include "game/bots/Autopilot.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelPattern.h"
@@ -285,7 +285,8 @@ private:
     };
 
     void Observe() {
-        if (current_->course.empty() && GameManager::LvlPattern && GameManager::LvlPattern->spawnedCourse) {
+        if (current_->course.empty() && GameManager::LvlPattern &&
+            GameManager::LvlPattern->spawnedCourse) {
             current_->course = GameManager::LvlPattern->spawnedCourse->name();
         }
         // The outcome's standings, kept as they were last seen (the reload takes them away),
@@ -300,13 +301,15 @@ private:
             // The place in the standings: the outcome's own count stops at the podium, and a
             // player who finished last is fourth, not where the count stood.
             for (std::size_t i = 0; i < wod->players.size(); ++i) {
-                if (wod->players[i] && wod->players[i].get() == GameManager::Player.get()) current_->place = static_cast<int>(i) + 1;
+                if (wod->players[i] && wod->players[i].get() == GameManager::Player.get())
+                    current_->place = static_cast<int>(i) + 1;
             }
         }
     }
 
     static const eng::GameObject* CrossedTheLine() {
-        for (const auto* r : {&GameManager::Player, &GameManager::Ennemy, &GameManager::Ennemy1, &GameManager::Ennemy2}) {
+        for (const auto* r : {&GameManager::Player, &GameManager::Ennemy, &GameManager::Ennemy1,
+                              &GameManager::Ennemy2}) {
             const auto* racer = *r ? (*r)->GetComponent<PlayerMovement>() : nullptr;
             if (racer && racer->_endgame) return r->get();
         }
@@ -348,18 +351,24 @@ void Report(eng::Engine& engine, const LevelWatch& levels) {
     std::cout << "ran " << engine.time().FrameCount() << " frames, " << engine.time().SceneTime()
               << " s of game time, in scene '" << engine.ActiveSceneName() << "'\n";
     std::cout << "level started: " << (levels.started() ? "yes" : "no") << "\n";
-    if (const auto* pattern = engine.FindObjectOfType<LevelPattern>(); pattern && pattern->spawnedCourse) {
+    if (const auto* pattern = engine.FindObjectOfType<LevelPattern>();
+        pattern && pattern->spawnedCourse) {
         std::cout << "course: " << pattern->spawnedCourse->name() << "\n";
     }
     std::string finished;
-    for (const auto* r : {&GameManager::Player, &GameManager::Ennemy, &GameManager::Ennemy1, &GameManager::Ennemy2}) {
+    for (const auto* r : {&GameManager::Player, &GameManager::Ennemy, &GameManager::Ennemy1,
+                          &GameManager::Ennemy2}) {
         const auto* racer = *r ? (*r)->GetComponent<PlayerMovement>() : nullptr;
         if (racer && racer->_endgame) finished += (finished.empty() ? "" : ", ") + (*r)->name();
     }
     if (!finished.empty()) std::cout << "crossed the finish line: " << finished << "\n";
     levels.Report(std::cout);
     const eng::GameObject* panel = engine.FindIncludingInactive("DebugPanel");
-    std::cout << "debug panel: " << (!panel ? "none" : panel->ActiveSelf() ? "shown" : "hidden") << "\n";
+    std::cout << "debug panel: "
+              << (!panel                ? "none"
+                  : panel->ActiveSelf() ? "shown"
+                                        : "hidden")
+              << "\n";
     if (const std::string texts = DebugPanel::Texts(engine); !texts.empty()) {
         std::cout << "diagnostics: " << texts << "\n";
     }
@@ -512,7 +521,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(eng::DataFolder::Path(), ec);
     eng::Prefs::Install(eng::KeyValueStore::OpenFile(eng::DataFolder::File("prefs.db")));
     if (!options->course.empty() && !content::ChooseCourse(options->course)) {
-        std::cerr << "torusrun: --course: no course named \"" << options->course << "\" in the lists\n";
+        std::cerr << "torusrun: --course: no course named \"" << options->course
+                  << "\" in the lists\n";
         return 2;
     }
 

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     bool tempDir = false;
     std::error_code ec;
     if (dataDir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "torusrun-sim-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "torusrun-sim-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             std::cerr << "torusrun-sim: cannot create a temporary data folder\n";
             return 2;
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
     } else {
         std::filesystem::create_directories(dataDir, ec);
         if (ec) {
-            std::cerr << "torusrun-sim: cannot use data folder " << dataDir << ": " << ec.message() << "\n";
+            std::cerr << "torusrun-sim: cannot use data folder " << dataDir << ": " << ec.message()
+                      << "\n";
             return 2;
         }
     }
@@ -50,13 +52,15 @@ int main(int argc, char** argv) {
     try {
         const auto scenario = app::ReadScenarioFile(scenarioPath);
         const auto report = app::RunScenario(scenario, {dataDir});
-        std::cout << report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+        std::cout << report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                  << "\n";
     } catch (const app::ScenarioError& e) {
         std::cerr << "torusrun-sim: " << e.what() << "\n";
         status = 2;
     } catch (const nlohmann::ordered_json::exception&) {
         // A value the runner read without checking its kind first: said in the runner's words.
-        std::cerr << "torusrun-sim: the scenario holds a value of a kind or size the runner cannot use\n";
+        std::cerr
+            << "torusrun-sim: the scenario holds a value of a kind or size the runner cannot use\n";
         status = 2;
     } catch (const std::exception& e) {
         std::cerr << "torusrun-sim: " << e.what() << "\n";

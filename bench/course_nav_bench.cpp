@@ -4,8 +4,8 @@
 
 #include "content/course_lists.h"
 #include "content/scenes.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/nav/nav_mesh_surface.h"
 
 namespace {

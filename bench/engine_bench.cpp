@@ -1,8 +1,8 @@
 // Frame-loop cost per component callback, with 2,000 objects each carrying one component.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ void BM_FrameLoopPerCallback(benchmark::State& state) {
     Ticker::calls = 0;
     for (auto _ : state) engine.Step(1.0f / 30.0f);
     state.SetItemsProcessed(Ticker::calls);
-    state.counters["callbacks/frame"] =
-        benchmark::Counter(static_cast<double>(Ticker::calls) / static_cast<double>(state.iterations()));
+    state.counters["callbacks/frame"] = benchmark::Counter(static_cast<double>(Ticker::calls) /
+                                                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FrameLoopPerCallback)->Arg(2000);
 

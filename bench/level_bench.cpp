@@ -9,11 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "content/scenes.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
+#include "game/bots/Autopilot.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelPattern.h"
 
@@ -59,8 +59,10 @@ void BM_WholeLevel(benchmark::State& state) {
         engine.reset();
         state.ResumeTiming();
     }
-    state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
-    state.counters["level_game_s"] = benchmark::Counter(gameSeconds / static_cast<double>(state.iterations()));
+    state.counters["game_s_per_wall_s"] =
+        benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    state.counters["level_game_s"] =
+        benchmark::Counter(gameSeconds / static_cast<double>(state.iterations()));
     state.counters["levels_reloaded"] = levels;
 }
 BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 

@@ -11,8 +11,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 
 namespace {

@@ -3,11 +3,11 @@
 // second.
 #include <benchmark/benchmark.h>
 
-#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "content/scenes.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
+#include "game/bots/Autopilot.h"
 #include "game/flow/GameManager.h"
 
 namespace {
@@ -37,7 +37,8 @@ void BM_HeadlessRace(benchmark::State& state) {
         engine.reset();
         state.ResumeTiming();
     }
-    state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    state.counters["game_s_per_wall_s"] =
+        benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessRace)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "content/scenes.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/window.h"
 #include "engine/render/render_registry.h"
@@ -87,8 +87,7 @@ void BM_RenderGameSceneFrame(benchmark::State& state) {
         state.counters["batched_renderers"] = stats.batchedRenderers;
         state.counters["outline_draws"] = stats.outlines;
         state.counters["sprite_draws"] = stats.spriteDraws;
-        state.counters["renderers"] =
-            static_cast<double>(eng::EnabledRenderers(engine).size());
+        state.counters["renderers"] = static_cast<double>(eng::EnabledRenderers(engine).size());
         state.SetLabel(window->Renderer() + ", " + std::to_string(engine.screen().Width()) + " x " +
                        std::to_string(engine.screen().Height()));
     }

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/json.h"
 #include "engine/platform/prefs.h"
@@ -55,7 +55,8 @@ std::string Cache(int entries) {
 }
 
 void BM_RemoteConfigCacheApplied(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / ("torus-sdk-bench-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("torus-sdk-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string text = Cache(static_cast<int>(state.range(0)));
     ::setenv(KiteflySdk::KFServiceSettings::kUrlVariable,
@@ -88,6 +89,10 @@ void BM_RemoteConfigCacheApplied(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_RemoteConfigCacheApplied)->Arg(30000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoteConfigCacheApplied)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "engine/anim/spline.h"
 #include "engine/anim/spline_follower.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/anim/tween_system.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 
 namespace {
 

@@ -41,7 +41,8 @@ void SetUpMainCamera(eng::Engine& engine, eng::GameObject& camera) {
 
     auto& lens = GetOrAdd<eng::Camera>(camera);
     // The zoom's aim for a racer at its base size: the race starts without a drift of the lens.
-    lens.fieldOfView = CamFollow::FieldOfViewGoal(player ? player->transform().LocalScale().x : 0.6f);
+    lens.fieldOfView =
+        CamFollow::FieldOfViewGoal(player ? player->transform().LocalScale().x : 0.6f);
     GetOrAdd<eng::Blur>(camera).SetEnabled(false);
 
     CamFollow* follow = camera.GetComponent<CamFollow>();
@@ -61,7 +62,8 @@ void SetUpMainCamera(eng::Engine& engine, eng::GameObject& camera) {
     camera.transform().SetEulerAngles({kCameraPitch, 0.0f, 0.0f});
 }
 
-eng::GameObject& MakeNameBanner(eng::Engine& engine, eng::GameObject& racer, const std::string& name) {
+eng::GameObject& MakeNameBanner(eng::Engine& engine, eng::GameObject& racer,
+                                const std::string& name) {
     auto& banner = engine.CreateObject("Banner_" + name);
     banner.transform().SetPosition(racer.transform().Position() + kBannerOffset);
     BannerText(banner, name);

@@ -30,6 +30,7 @@ void SetUpMainCamera(eng::Engine& engine, eng::GameObject& camera);
 // The name banner of `racer`: a separate object "Banner_<name>" with its 3D text (the name,
 // auto-sized) and its `FaceCam`; the player's banner also has the hidden child "Full" with
 // the full-size label. The racer's `PlayerMovement` (if any) is pointed at the banner.
-eng::GameObject& MakeNameBanner(eng::Engine& engine, eng::GameObject& racer, const std::string& name);
+eng::GameObject& MakeNameBanner(eng::Engine& engine, eng::GameObject& racer,
+                                const std::string& name);
 
 }  // namespace content

@@ -59,7 +59,8 @@ void Load(Storage& s) {
     }
     for (const auto& [key, value] : j.items()) {
         if (key != "levels2" && key != "levels3") {
-            eng::Log::Error("lists.json: " + (key.size() > 60 ? key.substr(0, 60) + "..." : key) + ": unknown field");
+            eng::Log::Error("lists.json: " + (key.size() > 60 ? key.substr(0, 60) + "..." : key) +
+                            ": unknown field");
         }
     }
     auto fill = [&](const char* key, std::vector<const eng::Prefab*>& list,
@@ -67,7 +68,8 @@ void Load(Storage& s) {
         if (!j.contains(key)) return;
         const auto& entries = j.at(key);
         if (!entries.is_array()) {
-            eng::Log::Error(std::string("lists.json: ") + key + ": expected a list of course names");
+            eng::Log::Error(std::string("lists.json: ") + key +
+                            ": expected a list of course names");
             return;
         }
         for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -124,10 +126,13 @@ bool ChooseCourse(const std::string& name) {
         // The level pattern takes its list from "Plat" as the remote configuration says it,
         // which would play the other list's course at this index: both lists are this one.
         s.pinned = CourseListSet{*c.courses, *c.courses, *c.names, *c.names};
-        eng::ProcessState::Register("CourseLists", [] { Store().pinned.reset(); }, [] {
-            const auto& pinned = Store().pinned;
-            return eng::Json{{"pinned", pinned ? eng::Json(pinned->names2) : eng::Json(nullptr)}};
-        });
+        eng::ProcessState::Register(
+            "CourseLists", [] { Store().pinned.reset(); },
+            [] {
+                const auto& pinned = Store().pinned;
+                return eng::Json{
+                    {"pinned", pinned ? eng::Json(pinned->names2) : eng::Json(nullptr)}};
+            });
         return true;
     }
     return false;

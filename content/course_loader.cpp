@@ -2,23 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <sstream>
 
-#include "content/prefabs.h"
-#include "engine/core/engine.h"
-#include "engine/platform/data_folder.h"
-#include "engine/platform/json.h"
-#include "engine/core/game_object.h"
-#include "engine/base/log.h"
-#include "engine/physics/box_collider.h"
 #include "content/finish_prefab.h"
 #include "content/object_build.h"
+#include "content/prefabs.h"
+#include "engine/anim/spline.h"
+#include "engine/base/log.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/box_collider.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/json.h"
 #include "game/GameTags.h"
 #include "game/track/PlatScript.h"
-#include "engine/anim/spline.h"
 #include "game/track/SlidingManager.h"
 #include "game/track/SlidingScript.h"
 #include "game/track/Toboggan.h"
@@ -76,7 +76,9 @@ public:
             const bool known = std::any_of(allowed.begin(), allowed.end(),
                                            [&](const char* a) { return key == a; });
             // A file's own key is cut short: one line names it, however long it is.
-            if (!known) Fail(Join(where, key.size() > 60 ? key.substr(0, 60) + "..." : key), "unknown field");
+            if (!known)
+                Fail(Join(where, key.size() > 60 ? key.substr(0, 60) + "..." : key),
+                     "unknown field");
         }
     }
 
@@ -135,10 +137,11 @@ public:
         return Vec3(obj.at(key), Join(where, key));
     }
 
-    glm::vec3 Size(const Json& obj, const std::string& where, const char* key,
-                   glm::vec3 fallback, float most = kMaxSize) const {
+    glm::vec3 Size(const Json& obj, const std::string& where, const char* key, glm::vec3 fallback,
+                   float most = kMaxSize) const {
         const glm::vec3 s = OptVec3(obj, where, key).value_or(fallback);
-        if (s.x <= 0.0f || s.y <= 0.0f || s.z <= 0.0f) Fail(Join(where, key), "expected sizes above 0");
+        if (s.x <= 0.0f || s.y <= 0.0f || s.z <= 0.0f)
+            Fail(Join(where, key), "expected sizes above 0");
         if (s.x > most || s.y > most || s.z > most) {
             Fail(Join(where, key), "expected sizes of at most " + Text(most));
         }
@@ -146,8 +149,8 @@ public:
     }
 
     // A list of at most `most` entries, each one some `things` ("gates").
-    const Json& Array(const Json& obj, const std::string& where, const char* key,
-                      bool required, std::size_t most, const char* things) const {
+    const Json& Array(const Json& obj, const std::string& where, const char* key, bool required,
+                      std::size_t most, const char* things) const {
         static const Json kEmpty = Json::array();
         if (!obj.contains(key)) {
             if (required) Fail(Join(where, key), "missing");
@@ -178,7 +181,8 @@ public:
             }
         }
         std::string names;
-        for (const auto& [name, value] : choices) names += (names.empty() ? "" : ", ") + std::string(name);
+        for (const auto& [name, value] : choices)
+            names += (names.empty() ? "" : ", ") + std::string(name);
         Fail(Join(where, key), "expected one of " + names);
     }
 
@@ -186,7 +190,8 @@ private:
     // Finite and within the course's reach; an integer the size of an int at most.
     static bool InRange(const Json& v) {
         if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= kMaxCoordinate;
-        if (v.is_number_integer()) return std::abs(static_cast<double>(v.get<std::int64_t>())) <= kMaxCoordinate;
+        if (v.is_number_integer())
+            return std::abs(static_cast<double>(v.get<std::int64_t>())) <= kMaxCoordinate;
         const double d = v.get<double>();
         return std::isfinite(d) && std::abs(d) <= kMaxCoordinate;
     }
@@ -200,7 +205,8 @@ std::string Indexed(const char* list, std::size_t i) {
 
 CourseSlide ReadSlide(const Reader& r, const Json& j, const std::string& where,
                       SlideVariant variant) {
-    r.Fields(j, where, {"x", "variant", "lastRamp", "trampo", "elevator", "tobo", "podium", "length"});
+    r.Fields(j, where,
+             {"x", "variant", "lastRamp", "trampo", "elevator", "tobo", "podium", "length"});
     CourseSlide s;
     s.x = r.Number(j, where, "x", 0.0f, true);
     s.variant = r.Choice(j, where, "variant", variant,
@@ -268,8 +274,7 @@ CourseExit ReadExit(const Reader& r, const Json& j, const std::string& where) {
     return exit;
 }
 
-CoursePlatform ReadPlatform(const Reader& r, const Json& j, const std::string& where,
-                            bool start) {
+CoursePlatform ReadPlatform(const Reader& r, const Json& j, const std::string& where, bool start) {
     r.Fields(j, where, {"at", "size", "respawn", "arrivalDepth", "rings", "exit"});
     CoursePlatform p;
     if (!j.contains("at")) r.Fail(Reader::Join(where, "at"), "missing");
@@ -291,7 +296,8 @@ CoursePlatform ReadPlatform(const Reader& r, const Json& j, const std::string& w
         if (rj.contains("area")) p.rings.area = r.Vec2(rj.at("area"), Reader::Join(rw, "area"));
         p.ringsAt = r.OptVec3(rj, rw, "at").value_or(p.ringsAt);
         if (p.rings.count < 0 || p.rings.count > kMaxRings) {
-            r.Fail(Reader::Join(rw, "count"), "expected 0 to " + std::to_string(kMaxRings) + " rings");
+            r.Fail(Reader::Join(rw, "count"),
+                   "expected 0 to " + std::to_string(kMaxRings) + " rings");
         }
         if (p.rings.chooseone < 1 || p.rings.chooseone > 4) {
             r.Fail(Reader::Join(rw, "chooseone"), "expected 1 to 4");
@@ -386,19 +392,21 @@ void CheckPickups(const Reader& r, const CourseDesc& c) {
                    at.z <= maxZ - 0.5f && at.y >= top.y + 0.5f && at.y <= top.y + 3.0f;
         };
         for (const CoursePlatform& p : c.platforms) {
-            if (within(p.at, p.at.x - p.size.x / 2.0f, p.at.x + p.size.x / 2.0f, p.at.z - p.size.z / 2.0f,
-                       p.at.z + p.size.z / 2.0f)) {
+            if (within(p.at, p.at.x - p.size.x / 2.0f, p.at.x + p.size.x / 2.0f,
+                       p.at.z - p.size.z / 2.0f, p.at.z + p.size.z / 2.0f)) {
                 return true;
             }
         }
         const CourseFinish& f = c.finish;
-        return within(f.at, f.at.x - f.floor.x / 2.0f, f.at.x + f.floor.x / 2.0f, f.at.z, f.at.z + f.floor.z);
+        return within(f.at, f.at.x - f.floor.x / 2.0f, f.at.x + f.floor.x / 2.0f, f.at.z,
+                      f.at.z + f.floor.z);
     };
     for (const char* list : {"gems", "keys"}) {
         const auto& items = std::string(list) == "gems" ? c.gems : c.keys;
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (!over(items[i])) {
-                r.Fail(Indexed(list, i) + ".at", "not over a floor (0.5 to 3 above a platform or the finish floor)");
+                r.Fail(Indexed(list, i) + ".at",
+                       "not over a floor (0.5 to 3 above a platform or the finish floor)");
             }
         }
     }
@@ -424,7 +432,8 @@ std::vector<glm::vec3> CourseDesc::LandingPoints(std::size_t i) const {
 
 CourseDesc ParseCourse(const Json& j, const std::string& file) {
     const Reader r(file);
-    r.Fields(j, "", {"name", "platforms", "gates", "doors", "rainbow", "finish", "gems", "keys", "dead"});
+    r.Fields(j, "",
+             {"name", "platforms", "gates", "doors", "rainbow", "finish", "gems", "keys", "dead"});
     CourseDesc c;
     c.name = std::filesystem::path(file).stem().string();
     if (j.contains("name")) {
@@ -539,7 +548,6 @@ CourseDesc ReadCourseFile(const std::filesystem::path& path) {
 
 namespace {
 
-
 SlideManagerLayout ExitLayout(const CourseDesc& c, std::size_t i) {
     const CoursePlatform& p = c.platforms[i];
     const Floor next = NextFloor(c, i);
@@ -562,7 +570,6 @@ SlideManagerLayout ExitLayout(const CourseDesc& c, std::size_t i) {
     }
     return layout;
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Death volumes: one close under each floor, reaching far past its sides, and across each gap
@@ -588,11 +595,14 @@ void DeathBox(eng::GameObject& root, const std::string& name, float minX, float 
 
 // Beside a floor, close under its top; under the floor itself deeper, as racers set down from
 // a slide's rail pass through the floor's edge on their way to the landing point.
-void DeathUnderFloor(eng::GameObject& root, const std::string& name, float minX, float maxX, float minZ,
-                     float maxZ, float top) {
-    DeathBox(root, "DeathLeftOf" + name, minX - kDeathSideReach, minX, minZ, maxZ, top - kDeathBelowEdge);
-    DeathBox(root, "DeathRightOf" + name, maxX, maxX + kDeathSideReach, minZ, maxZ, top - kDeathBelowEdge);
-    DeathBox(root, "DeathUnder" + name, minX, maxX, minZ, maxZ, top - kFloorThickness - kDeathBelowRide);
+void DeathUnderFloor(eng::GameObject& root, const std::string& name, float minX, float maxX,
+                     float minZ, float maxZ, float top) {
+    DeathBox(root, "DeathLeftOf" + name, minX - kDeathSideReach, minX, minZ, maxZ,
+             top - kDeathBelowEdge);
+    DeathBox(root, "DeathRightOf" + name, maxX, maxX + kDeathSideReach, minZ, maxZ,
+             top - kDeathBelowEdge);
+    DeathBox(root, "DeathUnder" + name, minX, maxX, minZ, maxZ,
+             top - kFloorThickness - kDeathBelowRide);
 }
 
 // The lowest point of a spline, in the root's frame.
@@ -605,7 +615,8 @@ float LowestOf(const eng::Transform& root, const eng::Spline& spline) {
     return lowest;
 }
 
-std::vector<Lane> RideLanes(eng::GameObject& root, eng::GameObject& platform, const CoursePlatform& p) {
+std::vector<Lane> RideLanes(eng::GameObject& root, eng::GameObject& platform,
+                            const CoursePlatform& p) {
     std::vector<Lane> lanes;
     const eng::Transform& frame = root.transform();
     for (auto* slide : platform.GetComponentsInChildren<SlidingScript>(true)) {
@@ -624,15 +635,17 @@ std::vector<Lane> RideLanes(eng::GameObject& root, eng::GameObject& platform, co
     return lanes;
 }
 
-void BuildDeathVolumes(eng::GameObject& root, const CourseDesc& c, const std::vector<PlatScript*>& plats) {
+void BuildDeathVolumes(eng::GameObject& root, const CourseDesc& c,
+                       const std::vector<PlatScript*>& plats) {
     // Toboggans ride from their platform's leaving edge.
     std::vector<std::pair<float, Lane>> toboLanes;  // leaving z, lane
     for (auto* t : root.GetComponentsInChildren<Toboggan>(true)) {
         const auto* spline = t->GetComponent<eng::Spline>();
         if (!spline) continue;
         const glm::vec3 at = root.transform().InverseTransformPoint(t->transform().Position());
-        toboLanes.push_back({at.z, {at.x - kLaneHalfWidth, at.x + kLaneHalfWidth,
-                                    LowestOf(root.transform(), *spline) - kDeathBelowRide}});
+        toboLanes.push_back({at.z,
+                             {at.x - kLaneHalfWidth, at.x + kLaneHalfWidth,
+                              LowestOf(root.transform(), *spline) - kDeathBelowRide}});
     }
 
     for (std::size_t i = 0; i < c.platforms.size(); ++i) {
@@ -643,8 +656,8 @@ void BuildDeathVolumes(eng::GameObject& root, const CourseDesc& c, const std::ve
         const float leaving = LeavingZ(p);
         DeathUnderFloor(root, "Platform" + n, minX, maxX, arrival, leaving, p.at.y);
         if (i == 0) {  // behind the start line
-            DeathBox(root, "DeathBehindStart", minX - kDeathSideReach, maxX + kDeathSideReach, arrival - kDeathSideReach,
-                     arrival, p.at.y - kDeathBelowEdge);
+            DeathBox(root, "DeathBehindStart", minX - kDeathSideReach, maxX + kDeathSideReach,
+                     arrival - kDeathSideReach, arrival, p.at.y - kDeathBelowEdge);
         }
 
         // The gap after it, in strips across: the lanes at their own depth, the rest close
@@ -674,7 +687,8 @@ void BuildDeathVolumes(eng::GameObject& root, const CourseDesc& c, const std::ve
             }
             const std::string strip = "DeathGap" + n + "_" + std::to_string(k);
             if (laneTop < 1e8f) {
-                DeathBox(root, strip, a, b, leaving, next.arrivalZ, std::min(laneTop, lowY - kDeathBelowEdge));
+                DeathBox(root, strip, a, b, leaving, next.arrivalZ,
+                         std::min(laneTop, lowY - kDeathBelowEdge));
                 continue;
             }
             // Off the lanes: close under the lower floor next to it, close under the higher one
@@ -683,8 +697,8 @@ void BuildDeathVolumes(eng::GameObject& root, const CourseDesc& c, const std::ve
             const float lowFrom = nextHigher ? leaving : next.arrivalZ - band;
             const float lowTo = nextHigher ? leaving + band : next.arrivalZ;
             DeathBox(root, strip + "low", a, b, lowFrom, lowTo, lowY - kDeathBelowEdge);
-            DeathBox(root, strip, a, b, nextHigher ? lowTo : leaving, nextHigher ? next.arrivalZ : lowFrom,
-                     highY - kDeathBelowEdge);
+            DeathBox(root, strip, a, b, nextHigher ? lowTo : leaving,
+                     nextHigher ? next.arrivalZ : lowFrom, highY - kDeathBelowEdge);
         }
     }
 
@@ -700,9 +714,9 @@ void BuildDeathVolumes(eng::GameObject& root, const CourseDesc& c, const std::ve
     };
     for (const CoursePlatform& p : c.platforms) cover(p.at, p.size, 0.0f);
     cover(f.at, f.floor, f.floor.z / 2.0f);
-    const auto [deadAt, deadSize] = c.dead.value_or(std::pair{
-        glm::vec3((lo.x + hi.x) / 2.0f, lo.y - 17.0f, (lo.z + hi.z) / 2.0f),
-        glm::vec3(hi.x - lo.x + 60.0f, 10.0f, hi.z - lo.z + 60.0f)});
+    const auto [deadAt, deadSize] = c.dead.value_or(
+        std::pair{glm::vec3((lo.x + hi.x) / 2.0f, lo.y - 17.0f, (lo.z + hi.z) / 2.0f),
+                  glm::vec3(hi.x - lo.x + 60.0f, 10.0f, hi.z - lo.z + 60.0f)});
     auto& dead = Child(root, "DeathVolume", deadAt);
     dead.SetTag(std::string(tags::kDead));
     Box(dead, {0.0f, 0.0f, 0.0f}, deadSize, true);
@@ -732,9 +746,9 @@ void BuildCourse(eng::GameObject& root, const CourseDesc& c) {
                                 p.at + glm::vec3(*p.exit.elevatorX, 0.0f, edge)));
         }
         if (const auto& t = p.exit.toboggan) {
-            BuildToboggan(Child(root, "Toboggan" + std::to_string(i),
-                                p.at + glm::vec3(t->x, 0.0f, edge)),
-                          t->length, t->drop);
+            BuildToboggan(
+                Child(root, "Toboggan" + std::to_string(i), p.at + glm::vec3(t->x, 0.0f, edge)),
+                t->length, t->drop);
         }
     }
     // Every platform knows where the stretch ends.

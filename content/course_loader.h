@@ -36,12 +36,12 @@ struct CourseSlide {
 
 struct CourseExit {
     std::vector<CourseSlide> slides;
-    float landing = 3.0f;              // how far past the next floor's arrival edge racers land
-    std::optional<float> elevatorX;    // an elevator on the leaving edge, to a floor 8 higher
+    float landing = 3.0f;            // how far past the next floor's arrival edge racers land
+    std::optional<float> elevatorX;  // an elevator on the leaving edge, to a floor 8 higher
     struct Tobo {
         float x = 0.0f, length = 12.0f, drop = 3.0f;
     };
-    std::optional<Tobo> toboggan;      // a toboggan from the leaving edge down to the next floor
+    std::optional<Tobo> toboggan;  // a toboggan from the leaving edge down to the next floor
 };
 
 struct CoursePlatform {
@@ -65,11 +65,11 @@ struct CourseDoor {
 };
 
 struct CourseFinish {
-    glm::vec3 at{0.0f};                  // the floor's top, middle of its arrival edge
-    glm::vec3 floor{16.0f, 1.0f, 16.0f};  // the "Sol2" landing floor, reaching +z from `at`
-    glm::vec3 trigger{12.0f, 6.0f, 8.0f}; // the "Finish" volume, from the arrival edge
-    float doorZ = -1.0f;                 // the finish door, local z (over the last gap)
-    int blocks = 6;                      // reward blocks past the podium
+    glm::vec3 at{0.0f};                    // the floor's top, middle of its arrival edge
+    glm::vec3 floor{16.0f, 1.0f, 16.0f};   // the "Sol2" landing floor, reaching +z from `at`
+    glm::vec3 trigger{12.0f, 6.0f, 8.0f};  // the "Finish" volume, from the arrival edge
+    float doorZ = -1.0f;                   // the finish door, local z (over the last gap)
+    int blocks = 6;                        // reward blocks past the podium
 };
 
 struct CourseDesc {

@@ -50,14 +50,15 @@ constexpr std::array<glm::vec4, 8> kRainbow{{{1.0f, 0.3f, 0.3f, 1.0f},
                                              {1.0f, 0.45f, 0.8f, 1.0f},
                                              {0.3f, 0.9f, 0.9f, 1.0f}}};
 
-eng::MeshRenderer& Piece(eng::GameObject& parent, const std::string& name, glm::vec3 at, glm::vec3 size,
-                         const glm::vec4& colour) {
+eng::MeshRenderer& Piece(eng::GameObject& parent, const std::string& name, glm::vec3 at,
+                         glm::vec3 size, const glm::vec4& colour) {
     auto& o = Child(parent, name, at);
     o.AddComponent<eng::MeshFilter>(eng::meshes::Box(size));
     return o.AddComponent<eng::MeshRenderer>(eng::MakeMaterial(name, colour));
 }
 
-eng::TextMesh& Text3D(eng::GameObject& o, const std::string& text, float fontSize, glm::vec4 colour) {
+eng::TextMesh& Text3D(eng::GameObject& o, const std::string& text, float fontSize,
+                      glm::vec4 colour) {
     auto& t = o.AddComponent<eng::TextMesh>();
     t.text = text;
     t.fontSize = fontSize;
@@ -103,7 +104,8 @@ void BuildStep(eng::GameObject& pod, int place, const StepShape& shape,
     meshes.emplace_back(&Piece(step, "Front", {0.0f, h * 0.5f, -kStepDepth / 2.0f},
                                {kStepWidth * 0.6f, h * 0.45f, 0.06f}, kStepColour));
     if (shape.pieces == 5) {
-        meshes.emplace_back(&Piece(step, "EdgeL", {-kStepWidth / 2.0f, h / 2.0f, -kStepDepth / 2.0f},
+        meshes.emplace_back(&Piece(step, "EdgeL",
+                                   {-kStepWidth / 2.0f, h / 2.0f, -kStepDepth / 2.0f},
                                    {0.12f, h, 0.12f}, kStepColour));
         meshes.emplace_back(&Piece(step, "EdgeR", {kStepWidth / 2.0f, h / 2.0f, -kStepDepth / 2.0f},
                                    {0.12f, h, 0.12f}, kStepColour));
@@ -140,7 +142,8 @@ void BuildFinish(eng::GameObject& root, const CourseFinish& f) {
         const StepShape& s = kSteps[k];
         const int place = static_cast<int>(k) + 1;
         BuildStep(pod, place, s, end.podMesh);
-        auto& spot = Child(pod, "rank" + std::to_string(place), {s.x, s.height + kSpotHeight, 0.0f});
+        auto& spot =
+            Child(pod, "rank" + std::to_string(place), {s.x, s.height + kSpotHeight, 0.0f});
         spot.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
         *spots[k] = &spot.transform();
         auto& name = Child(pod, "rank" + std::to_string(place) + "Name",
@@ -169,15 +172,17 @@ void BuildFinish(eng::GameObject& root, const CourseFinish& f) {
     BuildMultiplierBlocks(group, blocks);
     end.multGroup = &group.transform();
     for (int i = 0; i < blocks; ++i) {
-        end.rainbow.push_back(eng::MakeMaterial("Rainbow" + std::to_string(i),
-                                                kRainbow[static_cast<std::size_t>(i) % kRainbow.size()]));
+        end.rainbow.push_back(
+            eng::MakeMaterial("Rainbow" + std::to_string(i),
+                              kRainbow[static_cast<std::size_t>(i) % kRainbow.size()]));
     }
     eng::GameObject* lastBlock = group.Child(blocks - 1);
     eng::GameObject* body = lastBlock ? lastBlock->Child(0) : nullptr;
     if (body) {
         auto& chest = Child(*body, "ChestGem", {0.0f, 0.5f, 0.0f});
         Box(chest, {0.0f, 0.6f, 0.0f}, {2.0f, 1.2f, 1.6f}, true);
-        Piece(chest, "ChestBase", {0.0f, 0.35f, 0.0f}, {1.4f, 0.7f, 1.0f}, {0.75f, 0.45f, 0.15f, 1.0f});
+        Piece(chest, "ChestBase", {0.0f, 0.35f, 0.0f}, {1.4f, 0.7f, 1.0f},
+              {0.75f, 0.45f, 0.15f, 1.0f});
         auto& lid = Child(chest, "TopChest", {0.0f, 0.7f, 0.5f});
         Piece(lid, "Lid", {0.0f, 0.15f, -0.5f}, {1.45f, 0.3f, 1.05f}, {0.95f, 0.75f, 0.2f, 1.0f});
         auto& sparkle = Child(chest, "Particle", {0.0f, 1.0f, 0.0f});

@@ -11,20 +11,24 @@
 #include "game/battle/Keyboard.h"
 #include "game/battle/NameInputScript.h"
 #include "game/battle/RandomNames.h"
+#include "game/camera/FaceCam.h"
 #include "game/flow/CustomResolution.h"
 #include "game/flow/FadeScene.h"
 #include "game/flow/FadeUi.h"
 #include "game/flow/GameManager.h"
-#include "game/camera/FaceCam.h"
 
 namespace content {
 namespace {
 
-constexpr glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+constexpr glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
 constexpr glm::vec4 kBrand = Rgb(92, 54, 196);  // the fade's colour
 constexpr glm::vec4 kInk = Rgb(20, 48, 92);
 
-Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) { return {anchor, anchor, position, size}; }
+Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    return {anchor, anchor, position, size};
+}
 
 const std::vector<std::string>& Tips() {
     static const std::vector<std::string> tips = {
@@ -43,12 +47,11 @@ const std::vector<std::string>& Tips() {
 // The bots' nicknames (short enough for a banner).
 const std::vector<std::string>& BotNames() {
     static const std::vector<std::string> names = {
-        "Zippy",     "Noodle",    "Captain",  "Pixel",    "Rocket",   "Biscuit",  "Turbo",
-        "Mochi",     "Blaze",     "Pebble",   "Comet",    "Waffle",   "Ziggy",    "Nova",
-        "Sprinkle",  "Bolt",      "Marble",   "Jellybean", "Dash",    "Pickle",   "Orbit",
-        "Sunny",     "Twister",   "Gizmo",    "Maple",    "Flash",    "Bubbles",  "Echo",
-        "Donut",     "Skipper",   "Spark",    "Cosmo",    "Taco",     "Glider",   "Lucky",
-        "Ripple",    "Toffee",    "Meteor",   "Wobble",   "Zest",
+        "Zippy",  "Noodle",    "Captain", "Pixel",  "Rocket", "Biscuit", "Turbo",    "Mochi",
+        "Blaze",  "Pebble",    "Comet",   "Waffle", "Ziggy",  "Nova",    "Sprinkle", "Bolt",
+        "Marble", "Jellybean", "Dash",    "Pickle", "Orbit",  "Sunny",   "Twister",  "Gizmo",
+        "Maple",  "Flash",     "Bubbles", "Echo",   "Donut",  "Skipper", "Spark",    "Cosmo",
+        "Taco",   "Glider",    "Lucky",   "Ripple", "Toffee", "Meteor",  "Wobble",   "Zest",
     };
     return names;
 }
@@ -80,7 +83,8 @@ void BuildNames(GameSceneUi& ui, GameManager& hub) {
     eng::GameObject* menu = hub.menuUi ? hub.menuUi.get() : &ui.menuCanvas;
 
     // The player's name field, with a bubble inviting a first name and the keyboard button.
-    auto& field = MakeImage(*menu, "NameInput", At({0.5f, 1.0f}, {-60, -470}, {440, 96}), Rgb(255, 255, 255, 0.9f));
+    auto& field = MakeImage(*menu, "NameInput", At({0.5f, 1.0f}, {-60, -470}, {440, 96}),
+                            Rgb(255, 255, 255, 0.9f));
     field.sprite = "RoundedRect";
     auto& label = MakeText(field.gameObject(), "Text", Stretch(), "", 44);
     label.color = kInk;
@@ -89,17 +93,21 @@ void BuildNames(GameSceneUi& ui, GameManager& hub) {
     placeholder.color = Rgb(20, 48, 92, 0.45f);
     auto& input = field.gameObject().AddComponent<eng::ui::InputField>();
     input.placeholder = &placeholder;  // the label is written by the player's name script
-    input.characterLimit = 14;  // as long as a banner shows comfortably
+    input.characterLimit = 14;         // as long as a banner shows comfortably
 
-    auto& bubble = MakeImage(field.gameObject(), "Bubble", At({0.5f, 0.5f}, {0, -134}, {380, 80}), Rgb(255, 214, 64));
+    auto& bubble = MakeImage(field.gameObject(), "Bubble", At({0.5f, 0.5f}, {0, -134}, {380, 80}),
+                             Rgb(255, 214, 64));
     bubble.sprite = "RoundedRect";
     bubble.raycastTarget = false;
     auto& invite = MakeText(bubble.gameObject(), "Text", Stretch(), "Name your racer!", 36);
     invite.color = kInk;
 
-    auto& pencil = MakeButton(*menu, "BtnKeyboard", At({0.5f, 1.0f}, {210, -470}, {96, 96}), "", Rgb(255, 214, 64));
-    if (auto* image = pencil.gameObject().GetComponent<eng::ui::Image>()) image->sprite = "RoundedRect";
-    MakeImage(pencil.gameObject(), "Icon", At({0.5f, 0.5f}, {0, 0}, {56, 56}), kInk).sprite = "Arrow";
+    auto& pencil = MakeButton(*menu, "BtnKeyboard", At({0.5f, 1.0f}, {210, -470}, {96, 96}), "",
+                              Rgb(255, 214, 64));
+    if (auto* image = pencil.gameObject().GetComponent<eng::ui::Image>())
+        image->sprite = "RoundedRect";
+    MakeImage(pencil.gameObject(), "Icon", At({0.5f, 0.5f}, {0, 0}, {56, 56}), kInk).sprite =
+        "Arrow";
     auto& keyboard = pencil.gameObject().AddComponent<Keyboard>();
     keyboard.field = &input;
     pencil.onClick.AddListener(keyboard, [k = eng::Ref<Keyboard>(keyboard)] {

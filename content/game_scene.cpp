@@ -11,6 +11,7 @@
 #include "engine/physics/box_collider.h"
 #include "game/GameTags.h"
 #include "game/ads/GorskAds.h"
+#include "game/camera/CamFollow.h"
 #include "game/economy/Collectables.h"
 #include "game/economy/Offline.h"
 #include "game/economy/Shop.h"
@@ -23,7 +24,6 @@
 #include "game/outcome/EndManager.h"
 #include "game/outcome/Score.h"
 #include "game/outcome/WinOrDead.h"
-#include "game/camera/CamFollow.h"
 #include "game/rings/ColorManager.h"
 
 namespace content {
@@ -59,7 +59,8 @@ void BuildSceneAroundTheCourse(eng::Engine& engine, bool courses) {
     hubObject.AddComponent<GorskAds>();
     auto& junk = engine.CreateObject("Junk");
 
-    auto& player = engine.Instantiate(PlayerRacerPrefab(), {2.5f, 0.8f, 0.0f}, glm::quat(1, 0, 0, 0));
+    auto& player =
+        engine.Instantiate(PlayerRacerPrefab(), {2.5f, 0.8f, 0.0f}, glm::quat(1, 0, 0, 0));
     MakeNameBanner(engine, player, "Player");
     // The bots' container stays at the origin; the colour manager hides it until the start.
     auto& bots = engine.CreateObject("Bots");
@@ -99,7 +100,8 @@ void BuildSceneAroundTheCourse(eng::Engine& engine, bool courses) {
     auto& topCanvas = MakeCanvas(engine, "TopCanvas", 3);
     auto& fadeCanvas = MakeCanvas(engine, "FadeCanvas", 10);
 
-    GameSceneUi ui{engine, hubObject, menuCanvas, gameCanvas, endCanvas, topCanvas, fadeCanvas, courses};
+    GameSceneUi ui{engine,    hubObject, menuCanvas, gameCanvas,
+                   endCanvas, topCanvas, fadeCanvas, courses};
     BuildHomeScreen(ui);
     BuildEconomyUi(ui);
     BuildFlowUi(ui);

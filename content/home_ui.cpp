@@ -35,26 +35,32 @@ eng::GameObject& BuildStartHint(GameSceneUi& ui) {
     ripple.sprite = "Ring";
     ripple.raycastTarget = false;
     auto& hand = MakePanel(hint, "Hand", {{0.5f, 0.5f}, {0.5f, 0.5f}, {12, -6}, {80, 160}});
-    auto& finger = MakeImage(hand, "Finger", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -8}, {56, 130}}, kWhite);
+    auto& finger =
+        MakeImage(hand, "Finger", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -8}, {56, 130}}, kWhite);
     finger.sprite = "RoundedRect";
     finger.raycastTarget = false;
     auto& tip = MakeImage(hand, "Tip", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0, -28}, {56, 56}}, kWhite);
     tip.sprite = "Circle";
     tip.raycastTarget = false;
-    auto& label = Outlined(MakeText(hint, "TapToPlay", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 80}, {700, 100}},
-                                    "TAP TO PLAY", 76));
+    auto& label = Outlined(MakeText(
+        hint, "TapToPlay", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 80}, {700, 100}}, "TAP TO PLAY", 76));
     label.raycastTarget = false;
     // The finger presses and lifts, the ripple breathes with it.
     auto& tweens = eng::Tweens(ui.engine);
-    tweens.Scale(hand.transform(), 0.86f, 0.55f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
-    tweens.Scale(ripple.transform(), 1.2f, 0.55f).SetEase(eng::Ease::InOutSine).SetLoops(-1, eng::LoopType::Yoyo);
+    tweens.Scale(hand.transform(), 0.86f, 0.55f)
+        .SetEase(eng::Ease::InOutSine)
+        .SetLoops(-1, eng::LoopType::Yoyo);
+    tweens.Scale(ripple.transform(), 1.2f, 0.55f)
+        .SetEase(eng::Ease::InOutSine)
+        .SetLoops(-1, eng::LoopType::Yoyo);
     return startUI;
 }
 
 // Diagnostic texts, one a line, left-aligned on a dark card.
 eng::ui::Text& DebugLine(eng::GameObject& panel, const char* name, int line) {
-    auto& t = MakeText(panel, name, {{0, 1}, {0, 1}, {170, -28.0f - 40.0f * static_cast<float>(line)}, {310, 40}},
-                       "", 26);
+    auto& t = MakeText(
+        panel, name, {{0, 1}, {0, 1}, {170, -28.0f - 40.0f * static_cast<float>(line)}, {310, 40}},
+        "", 26);
     t.alignment = eng::ui::TextAlign::Left;
     t.color = {0.85f, 1.0f, 0.85f, 1.0f};
     return t;
@@ -66,18 +72,21 @@ void BuildHomeScreen(GameSceneUi& ui) {
     auto& hub = *ui.hub.GetComponent<GameManager>();
 
     // The course and the racers waiting show through.
-    auto& background = MakeImage(ui.menuCanvas, "BackgroundUI", Stretch(), {0.04f, 0.10f, 0.26f, 0.32f});
+    auto& background =
+        MakeImage(ui.menuCanvas, "BackgroundUI", Stretch(), {0.04f, 0.10f, 0.26f, 0.32f});
     background.raycastTarget = false;
     auto& startUI = BuildStartHint(ui);
 
     auto& menuUi = MakePanel(ui.menuCanvas, "MenuUI", Stretch());
     // The level banner at the top; the name input goes below it, the upgrade panel into the
     // bottom third.
-    auto& banner = MakeImage(menuUi, "LevelBanner", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0, -190}, {380, 104}},
-                             {0.13f, 0.55f, 0.95f, 0.92f});
+    auto& banner =
+        MakeImage(menuUi, "LevelBanner", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0, -190}, {380, 104}},
+                  {0.13f, 0.55f, 0.95f, 0.92f});
     banner.sprite = "RoundedRect";
     banner.raycastTarget = false;
-    auto& levelText = Outlined(MakeText(banner.gameObject(), "LevelText", Stretch(), "Level  1", 62), 0.3f);
+    auto& levelText =
+        Outlined(MakeText(banner.gameObject(), "LevelText", Stretch(), "Level  1", 62), 0.3f);
     if (auto* level = ui.hub.GetComponent<Level>()) level->tmPro2 = &levelText;
 
     // Battle mode does not exist yet: its button stays wired to the hub but hidden, rather
@@ -92,8 +101,9 @@ void BuildHomeScreen(GameSceneUi& ui) {
     battle.gameObject().SetActive(false);
 
     // Diagnostics: the scenario runner reports them whether shown or not.
-    auto& debug = MakeImage(ui.menuCanvas, "DebugPanel", {{0, 0.6f}, {0, 0.6f}, {175, 0}, {330, 228}},
-                            {0.0f, 0.0f, 0.0f, 0.55f});
+    auto& debug =
+        MakeImage(ui.menuCanvas, "DebugPanel", {{0, 0.6f}, {0, 0.6f}, {175, 0}, {330, 228}},
+                  {0.0f, 0.0f, 0.0f, 0.55f});
     debug.sprite = "RoundedRect";
     debug.raycastTarget = false;
     auto& txt = DebugLine(debug.gameObject(), "Txt", 0);

@@ -31,7 +31,9 @@
 namespace content {
 namespace {
 
-constexpr glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+constexpr glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
 constexpr glm::vec4 kWhite{1, 1, 1, 1};
 constexpr glm::vec4 kInk = Rgb(20, 48, 92);
 constexpr glm::vec4 kGemBlue = Rgb(70, 220, 255);
@@ -44,11 +46,14 @@ constexpr glm::vec4 kOrange = Rgb(233, 128, 69);
 constexpr glm::vec4 kOrangeTop = Rgb(233, 174, 85);
 constexpr glm::vec4 kRed = Rgb(235, 70, 90);
 
-Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) { return {anchor, anchor, position, size}; }
+Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    return {anchor, anchor, position, size};
+}
 // A share of the parent's rectangle: grows and shrinks with it.
 Anchor Frac(float x0, float y0, float x1, float y1) { return {{x0, y0}, {x1, y1}, {0, 0}, {0, 0}}; }
 
-eng::ui::Image& Rounded(eng::GameObject& parent, const std::string& name, const Anchor& a, glm::vec4 color) {
+eng::ui::Image& Rounded(eng::GameObject& parent, const std::string& name, const Anchor& a,
+                        glm::vec4 color) {
     auto& img = MakeImage(parent, name, a, color);
     img.sprite = "RoundedRect";
     img.type = eng::ui::ImageType::Sliced;
@@ -56,8 +61,8 @@ eng::ui::Image& Rounded(eng::GameObject& parent, const std::string& name, const 
     return img;
 }
 
-eng::ui::Image& Icon(eng::GameObject& parent, const std::string& name, const Anchor& a, const std::string& sprite,
-                     glm::vec4 color = kWhite) {
+eng::ui::Image& Icon(eng::GameObject& parent, const std::string& name, const Anchor& a,
+                     const std::string& sprite, glm::vec4 color = kWhite) {
     auto& img = MakeImage(parent, name, a, color);
     img.sprite = sprite;
     img.raycastTarget = false;
@@ -65,8 +70,8 @@ eng::ui::Image& Icon(eng::GameObject& parent, const std::string& name, const Anc
 }
 
 // A text that shrinks with its box, so it follows the pop-in scale of its panel part.
-eng::ui::Text& Label(eng::GameObject& parent, const std::string& name, const Anchor& a, const std::string& text,
-                     float size, glm::vec4 color = kWhite) {
+eng::ui::Text& Label(eng::GameObject& parent, const std::string& name, const Anchor& a,
+                     const std::string& text, float size, glm::vec4 color = kWhite) {
     auto& t = MakeText(parent, name, a, text, size);
     t.color = color;
     t.outlineColor = kInk;
@@ -90,7 +95,8 @@ eng::ui::Text& ShadowedLabel(eng::GameObject& parent, const std::string& name, c
 
 // A big rounded button: a darker rim, a lighter upper half and a clear label.
 eng::ui::Button& BigButton(eng::GameObject& parent, const std::string& name, const Anchor& a,
-                           const std::string& label, glm::vec4 bottom, glm::vec4 top, float fontSize = 56.0f) {
+                           const std::string& label, glm::vec4 bottom, glm::vec4 top,
+                           float fontSize = 56.0f) {
     auto& o = MakePanel(parent, name, a);
     auto& face = o.AddComponent<eng::ui::Image>();
     face.sprite = "RoundedRect";
@@ -122,13 +128,13 @@ eng::ui::Image& Dim(eng::GameObject& panel, float opacity) {
 // The world's floating "+3": a text mesh at the root.
 const eng::Prefab& FloatingTextPrefab() {
     static const eng::Prefab prefab{"FloatingText", [](eng::GameObject& root) {
-        auto& text = root.AddComponent<eng::TextMesh>();
-        text.fontSize = 22.0f;
-        text.rectSize = {8.0f, 3.0f};
-        text.outlineColor = {kInk.r, kInk.g, kInk.b, 1.0f};
-        text.outlineWidth = 0.3f;
-        text.wordWrapping = false;
-    }};
+                                        auto& text = root.AddComponent<eng::TextMesh>();
+                                        text.fontSize = 22.0f;
+                                        text.rectSize = {8.0f, 3.0f};
+                                        text.outlineColor = {kInk.r, kInk.g, kInk.b, 1.0f};
+                                        text.outlineWidth = 0.3f;
+                                        text.wordWrapping = false;
+                                    }};
     return prefab;
 }
 
@@ -140,7 +146,9 @@ T* FindOrMake(eng::Engine& engine, const std::string& name) {
     return &go->AddComponent<T>();
 }
 
-void ClickTo(eng::ui::Button& button, std::function<void()> fn) { button.onClick.AddListener(button, std::move(fn)); }
+void ClickTo(eng::ui::Button& button, std::function<void()> fn) {
+    button.onClick.AddListener(button, std::move(fn));
+}
 
 // The podium's result: place, gems, the count-up, the roulette and the ways on.
 void BuildWinPanel(GameSceneUi& ui, WinOrDead& wod, NumberCounter& counter) {
@@ -163,7 +171,8 @@ void BuildWinPanel(GameSceneUi& ui, WinOrDead& wod, NumberCounter& counter) {
     auto& earned = MakePanel(panel, "Earned", At({0.5f, 1}, {0, -330}, {560, 380}));
     Icon(earned, "Crown", At({0.5f, 1}, {0, -60}, {150, 110}), "Crown", kGold);
     Label(earned, "PlaceTitle", At({0.5f, 1}, {0, -150}, {500, 70}), "PLACE", 60, kGold);
-    auto& placeShadow = Label(earned, "PlaceText2", At({0.5f, 0}, {6, 100}, {420, 190}), "1", 190, kInk);
+    auto& placeShadow =
+        Label(earned, "PlaceText2", At({0.5f, 0}, {6, 100}, {420, 190}), "1", 190, kInk);
     placeShadow.outlineWidth = 0.0f;
     auto& place = Label(earned, "PlaceText", At({0.5f, 0}, {0, 108}, {420, 190}), "1", 190);
     Label(place.gameObject(), "Hash", At({0, 0.5f}, {60, 0}, {100, 120}), "#", 110);
@@ -189,23 +198,27 @@ void BuildWinPanel(GameSceneUi& ui, WinOrDead& wod, NumberCounter& counter) {
         int m;
         glm::vec4 color;
     };
-    const Zone zones[] = {{-522, -441, 2, kBlue},  {-441, -303, 3, kGreen}, {-303, -128, 4, kOrange},
-                          {-128, 128, 5, kRed},    {128, 303, 4, kOrange},  {303, 441, 3, kGreen},
+    const Zone zones[] = {{-522, -441, 2, kBlue}, {-441, -303, 3, kGreen}, {-303, -128, 4, kOrange},
+                          {-128, 128, 5, kRed},   {128, 303, 4, kOrange},  {303, 441, 3, kGreen},
                           {441, 522, 2, kBlue}};
     auto& dial = MakePanel(wheel, "Dial", Frac(0.06f, 0.62f, 0.94f, 0.86f));
     const auto along = [](float x) { return 0.5f + x / (2.0f * Roulette::kSweep); };
     for (const Zone& z : zones) {
-        auto& seg = MakeImage(dial, "Zone" + std::to_string(z.m), Frac(along(z.from) + 0.003f, 0, along(z.to) - 0.003f, 1),
-                              z.color);
+        auto& seg = MakeImage(dial, "Zone" + std::to_string(z.m),
+                              Frac(along(z.from) + 0.003f, 0, along(z.to) - 0.003f, 1), z.color);
         seg.raycastTarget = false;
-        Label(seg.gameObject(), "Text", Frac(0.1f, 0.15f, 0.9f, 0.85f), "x" + std::to_string(z.m), 64);
+        Label(seg.gameObject(), "Text", Frac(0.1f, 0.15f, 0.9f, 0.85f), "x" + std::to_string(z.m),
+              64);
     }
     auto& needle = MakePanel(dial, "Needle", Frac(0.5f, -0.2f, 0.5f, 1.25f));
     needle.GetComponent<eng::ui::RectTransform>()->sizeDelta = {14, 0};
     Rounded(needle, "Bar", Stretch(), kWhite);
-    auto& rouletteButton = BigButton(wheel, "BtnRoulette", Frac(0.1f, 0.08f, 0.9f, 0.54f), "", kGreen, kGreenTop);
-    auto& getText = ShadowedLabel(rouletteButton.gameObject(), "Get", Frac(0.06f, 0.5f, 0.78f, 0.92f), "GET X2", 96);
-    auto& price = ShadowedLabel(rouletteButton.gameObject(), "Price", Frac(0.3f, 0.1f, 0.78f, 0.5f), "0", 84);
+    auto& rouletteButton =
+        BigButton(wheel, "BtnRoulette", Frac(0.1f, 0.08f, 0.9f, 0.54f), "", kGreen, kGreenTop);
+    auto& getText = ShadowedLabel(rouletteButton.gameObject(), "Get",
+                                  Frac(0.06f, 0.5f, 0.78f, 0.92f), "GET X2", 96);
+    auto& price =
+        ShadowedLabel(rouletteButton.gameObject(), "Price", Frac(0.3f, 0.1f, 0.78f, 0.5f), "0", 84);
     Icon(rouletteButton.gameObject(), "GemIcon", Frac(0.17f, 0.12f, 0.28f, 0.48f), "Gem", kGemBlue);
     VideoMark(rouletteButton.gameObject(), Frac(0.8f, 0.25f, 0.94f, 0.75f));
     auto& roulette = wheel.AddComponent<Roulette>();
@@ -222,10 +235,11 @@ void BuildWinPanel(GameSceneUi& ui, WinOrDead& wod, NumberCounter& counter) {
     auto payOut = [] {
         if (GameManager::CollectablesScr) GameManager::CollectablesScr->NoThanksEndGame();
     };
-    auto& noThanks = BigButton(panel, "BtnNoThanks", At({0.5f, 0}, {0, 330}, {420, 100}), "No thanks",
-                               Rgb(90, 100, 130), Rgb(130, 140, 170), 44);
+    auto& noThanks = BigButton(panel, "BtnNoThanks", At({0.5f, 0}, {0, 330}, {420, 100}),
+                               "No thanks", Rgb(90, 100, 130), Rgb(130, 140, 170), 44);
     ClickTo(noThanks, payOut);
-    auto& next = BigButton(panel, "BtnContinue", At({0.5f, 0}, {0, 180}, {560, 140}), "CONTINUE", kBlue, kBlueTop);
+    auto& next = BigButton(panel, "BtnContinue", At({0.5f, 0}, {0, 180}, {560, 140}), "CONTINUE",
+                           kBlue, kBlueTop);
     ClickTo(next, payOut);
 
     // The level-ending payout makes both offers inert.
@@ -269,16 +283,18 @@ void BuildLosePanel(GameSceneUi& ui, WinOrDead& wod) {
 
     auto& gem = MakePanel(panel, "Heart", At({0.5f, 0.5f}, {0, 120}, {300, 300}));
     Icon(gem, "HeartIcon", Stretch(), "Heart", kRed);
-    auto& plus = Label(panel, "PlusLife", At({0.5f, 0.5f}, {0, -90}, {500, 100}), "+1 LIFE", 80, kGold);
+    auto& plus =
+        Label(panel, "PlusLife", At({0.5f, 0.5f}, {0, -90}, {500, 100}), "+1 LIFE", 80, kGold);
 
-    auto& revive = BigButton(panel, "BtnRevive", At({0.5f, 0}, {0, 420}, {620, 170}), "REVIVE", kGreen, kGreenTop, 72);
+    auto& revive = BigButton(panel, "BtnRevive", At({0.5f, 0}, {0, 420}, {620, 170}), "REVIVE",
+                             kGreen, kGreenTop, 72);
     VideoMark(revive.gameObject(), At({1, 0.5f}, {-80, 0}, {100, 80}));
     ClickTo(revive, [] {
         if (!GameManager::Player) return;
         if (auto* pm = GameManager::Player->GetComponent<PlayerMovement>()) pm->ReviveReward();
     });
-    auto& giveUp = BigButton(panel, "BtnGiveUp", At({0.5f, 0}, {0, 250}, {420, 100}), "No thanks", Rgb(90, 100, 130),
-                             Rgb(130, 140, 170), 44);
+    auto& giveUp = BigButton(panel, "BtnGiveUp", At({0.5f, 0}, {0, 250}, {420, 100}), "No thanks",
+                             Rgb(90, 100, 130), Rgb(130, 140, 170), 44);
     eng::Ref<WinOrDead> wodRef(&wod);
     ClickTo(giveUp, [wodRef] {
         if (wodRef) wodRef->YouReallyLose();
@@ -298,15 +314,18 @@ void BuildLosePanel(GameSceneUi& ui, WinOrDead& wod) {
 void BuildTreasure(GameSceneUi& ui, WinOrDead& wod) {
     auto& panel = MakePanel(ui.endCanvas, "Treasure", Stretch());
     Dim(panel, 0.75f).SetAlpha(1.0f);
-    auto& card = Rounded(panel, "Card", At({0.5f, 0.5f}, {0, 60}, {700, 760}), Rgb(40, 52, 120, 0.95f));
-    Label(card.gameObject(), "Title", At({0.5f, 1}, {0, -90}, {640, 110}), "TREASURE ROOM", 72, kGold);
+    auto& card =
+        Rounded(panel, "Card", At({0.5f, 0.5f}, {0, 60}, {700, 760}), Rgb(40, 52, 120, 0.95f));
+    Label(card.gameObject(), "Title", At({0.5f, 1}, {0, -90}, {640, 110}), "TREASURE ROOM", 72,
+          kGold);
     for (int i = 0; i < 3; ++i) {
-        Icon(card.gameObject(), "Key" + std::to_string(i), At({0.5f, 0.5f}, {(i - 1) * 150.0f, 90}, {120, 120}), "Key",
-             kGold);
+        Icon(card.gameObject(), "Key" + std::to_string(i),
+             At({0.5f, 0.5f}, {(i - 1) * 150.0f, 90}, {120, 120}), "Key", kGold);
     }
-    Label(card.gameObject(), "Text", At({0.5f, 0.5f}, {0, -60}, {620, 80}), "You found 3 keys!", 50);
-    auto& claim = BigButton(card.gameObject(), "BtnTreasureClaim", At({0.5f, 0}, {0, 130}, {520, 150}), "CLAIM",
-                            kOrange, kOrangeTop, 68);
+    Label(card.gameObject(), "Text", At({0.5f, 0.5f}, {0, -60}, {620, 80}), "You found 3 keys!",
+          50);
+    auto& claim = BigButton(card.gameObject(), "BtnTreasureClaim",
+                            At({0.5f, 0}, {0, 130}, {520, 150}), "CLAIM", kOrange, kOrangeTop, 68);
     eng::Ref<eng::ui::Button> claimRef(&claim);
     ClickTo(claim, [claimRef] {
         if (claimRef) claimRef->interactable = false;  // one payout
@@ -326,15 +345,18 @@ void BuildHomeBar(GameSceneUi& ui, WinOrDead& wod) {
         if (GameManager::LvlPattern) GameManager::LvlPattern->ReloadHome();
     });
 
-    auto& track = Rounded(bar, "Progress", At({0.5f, 0.5f}, {40, 0}, {460, 36}), Rgb(20, 30, 70, 0.6f));
-    auto& fill = MakeImage(track.gameObject(), "Fill", {{0, 0}, {1, 1}, {0, 0}, {-8, -8}}, kGreenTop);
+    auto& track =
+        Rounded(bar, "Progress", At({0.5f, 0.5f}, {40, 0}, {460, 36}), Rgb(20, 30, 70, 0.6f));
+    auto& fill =
+        MakeImage(track.gameObject(), "Fill", {{0, 0}, {1, 1}, {0, 0}, {-8, -8}}, kGreenTop);
     fill.type = eng::ui::ImageType::Filled;
     fill.fillMethod = eng::ui::FillMethod::Horizontal;
     fill.fillAmount = 0.0f;
     fill.raycastTarget = false;
     auto& here = Icon(bar, "LvlBadge", At({0.5f, 0.5f}, {-210, 0}, {84, 84}), "Circle", kGreen);
     auto& lvl = Label(here.gameObject(), "Lvl", Stretch(), "1", 44);
-    auto& there = Icon(bar, "LvlNextBadge", At({0.5f, 0.5f}, {290, 0}, {84, 84}), "Circle", Rgb(120, 130, 160));
+    auto& there = Icon(bar, "LvlNextBadge", At({0.5f, 0.5f}, {290, 0}, {84, 84}), "Circle",
+                       Rgb(120, 130, 160));
     auto& lvlNext = Label(there.gameObject(), "LvlNext", Stretch(), "2", 44);
     auto& progress = fill.gameObject().AddComponent<ProgressBar>();
     progress.lvl = &lvl;
@@ -355,10 +377,11 @@ void BuildPraise(GameSceneUi& ui) {
     auto& popup = MakePanel(holder, "PraisePopup", Stretch());
     auto& words = popup.AddComponent<BonusWords>();
     words.words = {"Great!", "Awesome!", "Zinger!", "Amazing!", "Super!"};
-    words.smiley = &Icon(popup, "Smiley", At({0, 0.5f}, {40, 0}, {90, 90}), "Star", kGold).gameObject();
+    words.smiley =
+        &Icon(popup, "Smiley", At({0, 0.5f}, {40, 0}, {90, 90}), "Star", kGold).gameObject();
     words.textos = &Label(popup, "Word", {{0, 0}, {1, 1}, {50, 0}, {-100, 0}}, "", 90, kGold);
     words.textos->transform().SetLocalScale(glm::vec3(0.0f));  // hidden until a word pops in
-    holder.SetActive(false);  // shown by whoever praises
+    holder.SetActive(false);                                   // shown by whoever praises
 }
 
 }  // namespace
@@ -376,12 +399,16 @@ void BuildOutcomeUi(GameSceneUi& ui) {
     BuildHomeBar(ui, *wod);
     BuildPraise(ui);
 
-    if (auto* bonus = ui.hub.GetComponent<BonusManager>()) bonus->floatingText = &FloatingTextPrefab();
+    if (auto* bonus = ui.hub.GetComponent<BonusManager>())
+        bonus->floatingText = &FloatingTextPrefab();
 
     // What earlier builders made, by name.
-    if (eng::GameObject* gemUi = ui.engine.FindIncludingInactive("GemUI")) wod->gemUitr = gemUi;
-    else wod->gemUitr = hub.gemUitr;
-    if (eng::GameObject* fade = ui.engine.FindIncludingInactive("FadeScene")) wod->fadeScene = fade->GetComponent<FadeScene>();
+    if (eng::GameObject* gemUi = ui.engine.FindIncludingInactive("GemUI"))
+        wod->gemUitr = gemUi;
+    else
+        wod->gemUitr = hub.gemUitr;
+    if (eng::GameObject* fade = ui.engine.FindIncludingInactive("FadeScene"))
+        wod->fadeScene = fade->GetComponent<FadeScene>();
     wod->battleBoard = FindOrMake<Battle>(ui.engine, "Battle");
     wod->leaderBoard = FindOrMake<LeaderBoard>(ui.engine, "LeaderBoard");
 }

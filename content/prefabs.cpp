@@ -23,9 +23,9 @@
 #include "game/bots/BotScript.h"
 #include "game/racers/AnimEventScript.h"
 #include "game/racers/PlayerJoystickController.h"
-#include "game/racers/RacerId.h"
 #include "game/racers/PlayerMovement.h"
 #include "game/racers/PlayerTrigger.h"
+#include "game/racers/RacerId.h"
 #include "game/rings/PlayerColor.h"
 #include "game/rings/TorusLostScript.h"
 #include "game/rings/TorusManager.h"
@@ -84,7 +84,8 @@ void BuildRacer(eng::GameObject& root, racers::RacerId id) {
     for (int i = 0; i < 12; ++i) {
         auto& hat = hats.AddChild("Hat" + std::to_string(i));
         const float h = 0.2f + 0.03f * static_cast<float>(i % 4);
-        Dress(hat, i % 2 == 0 ? eng::meshes::Cone(0.25f, h + 0.2f) : eng::meshes::Cylinder(0.22f, h),
+        Dress(hat,
+              i % 2 == 0 ? eng::meshes::Cone(0.25f, h + 0.2f) : eng::meshes::Cylinder(0.22f, h),
               assets.hat);
         hat.SetActive(false);
     }
@@ -142,117 +143,123 @@ void BuildRacer(eng::GameObject& root, racers::RacerId id) {
 }  // namespace
 
 const eng::Prefab& PlayerRacerPrefab() {
-    static const eng::Prefab prefab{std::string(tags::kPlayer),
-                                    [](eng::GameObject& root) { BuildRacer(root, racers::RacerId::Player); }};
+    static const eng::Prefab prefab{std::string(tags::kPlayer), [](eng::GameObject& root) {
+                                        BuildRacer(root, racers::RacerId::Player);
+                                    }};
     return prefab;
 }
 
 const eng::Prefab& BotRacerPrefab(int botIndex) {
     static const eng::Prefab prefabs[3] = {
-        {std::string(tags::kEnnemy), [](eng::GameObject& root) { BuildRacer(root, racers::RacerId::Ennemy); }},
-        {std::string(tags::kEnnemy1), [](eng::GameObject& root) { BuildRacer(root, racers::RacerId::Ennemy1); }},
-        {std::string(tags::kEnnemy2), [](eng::GameObject& root) { BuildRacer(root, racers::RacerId::Ennemy2); }},
+        {std::string(tags::kEnnemy),
+         [](eng::GameObject& root) { BuildRacer(root, racers::RacerId::Ennemy); }},
+        {std::string(tags::kEnnemy1),
+         [](eng::GameObject& root) { BuildRacer(root, racers::RacerId::Ennemy1); }},
+        {std::string(tags::kEnnemy2),
+         [](eng::GameObject& root) { BuildRacer(root, racers::RacerId::Ennemy2); }},
     };
     return prefabs[botIndex < 0 ? 0 : botIndex > 2 ? 2 : botIndex];
 }
 
 const eng::Prefab& RingPrefab() {
-    static const eng::Prefab prefab{"Ring", [](eng::GameObject& root) {
-        Assets& assets = SharedAssets();
-        auto& trigger = root.AddComponent<eng::BoxCollider>();
-        trigger.isTrigger = true;
-        trigger.center = {0.0f, 0.75f, 0.0f};
-        trigger.size = {1.2f, 1.5f, 0.6f};
-        trigger.SetEnabled(false);
-        auto& outline = root.AddComponent<eng::Outline>();
-        outline.outlineWidth = 3.0f;
-        root.AddComponent<eng::MeshRenderer>().SetEnabled(false);
-        // One mesh per colour slot, on that slot's shared ring material.
-        const char* names[] = {"MeshPlayer", "MeshEnnemy", "MeshEnnemy1", "MeshEnnemy2"};
-        std::array<eng::MeshRenderer*, 4> meshes{};
-        for (std::size_t i = 0; i < meshes.size(); ++i) {
-            auto& mesh = root.AddChild(names[i]);
-            mesh.transform().SetLocalPosition({0.0f, 0.75f, 0.0f});
-            mesh.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // standing up
-            meshes[i] = &Dress(mesh, assets.ringMesh, assets.ringMaterials[i]);
-            meshes[i]->SetEnabled(false);
-        }
-        auto& ring = root.AddComponent<TorusScript>();
-        ring._meshPlayer.Reset(meshes[0]);
-        ring._meshEnnemy.Reset(meshes[1]);
-        ring._meshEnnemy1.Reset(meshes[2]);
-        ring._meshEnnemy2.Reset(meshes[3]);
-        ring.boxCollider = &trigger;
-        ring.splashy = &RingBurstPrefab();
-    }};
+    static const eng::Prefab prefab{
+        "Ring", [](eng::GameObject& root) {
+            Assets& assets = SharedAssets();
+            auto& trigger = root.AddComponent<eng::BoxCollider>();
+            trigger.isTrigger = true;
+            trigger.center = {0.0f, 0.75f, 0.0f};
+            trigger.size = {1.2f, 1.5f, 0.6f};
+            trigger.SetEnabled(false);
+            auto& outline = root.AddComponent<eng::Outline>();
+            outline.outlineWidth = 3.0f;
+            root.AddComponent<eng::MeshRenderer>().SetEnabled(false);
+            // One mesh per colour slot, on that slot's shared ring material.
+            const char* names[] = {"MeshPlayer", "MeshEnnemy", "MeshEnnemy1", "MeshEnnemy2"};
+            std::array<eng::MeshRenderer*, 4> meshes{};
+            for (std::size_t i = 0; i < meshes.size(); ++i) {
+                auto& mesh = root.AddChild(names[i]);
+                mesh.transform().SetLocalPosition({0.0f, 0.75f, 0.0f});
+                mesh.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // standing up
+                meshes[i] = &Dress(mesh, assets.ringMesh, assets.ringMaterials[i]);
+                meshes[i]->SetEnabled(false);
+            }
+            auto& ring = root.AddComponent<TorusScript>();
+            ring._meshPlayer.Reset(meshes[0]);
+            ring._meshEnnemy.Reset(meshes[1]);
+            ring._meshEnnemy1.Reset(meshes[2]);
+            ring._meshEnnemy2.Reset(meshes[3]);
+            ring.boxCollider = &trigger;
+            ring.splashy = &RingBurstPrefab();
+        }};
     return prefab;
 }
 
 const eng::Prefab& RainbowRingPrefab() {
     static const eng::Prefab prefab{"RainbowRing", [](eng::GameObject& root) {
-        Assets& assets = SharedAssets();
-        root.SetTag(std::string(tags::kCircleRainbow));
-        auto& trigger = root.AddComponent<eng::BoxCollider>();
-        trigger.isTrigger = true;
-        trigger.center = {0.0f, 0.9f, 0.0f};
-        trigger.size = {1.6f, 1.8f, 0.8f};
-        auto& mesh = root.AddChild("RainbowMesh");
-        mesh.transform().SetLocalPosition({0.0f, 0.9f, 0.0f});
-        mesh.transform().SetLocalScale(glm::vec3(1.4f));
-        Dress(mesh, assets.ringMesh, assets.rainbow);
-        root.AddComponent<TorusRainbow>().splashRainbow = &RainbowBurstPrefab();
-    }};
+                                        Assets& assets = SharedAssets();
+                                        root.SetTag(std::string(tags::kCircleRainbow));
+                                        auto& trigger = root.AddComponent<eng::BoxCollider>();
+                                        trigger.isTrigger = true;
+                                        trigger.center = {0.0f, 0.9f, 0.0f};
+                                        trigger.size = {1.6f, 1.8f, 0.8f};
+                                        auto& mesh = root.AddChild("RainbowMesh");
+                                        mesh.transform().SetLocalPosition({0.0f, 0.9f, 0.0f});
+                                        mesh.transform().SetLocalScale(glm::vec3(1.4f));
+                                        Dress(mesh, assets.ringMesh, assets.rainbow);
+                                        root.AddComponent<TorusRainbow>().splashRainbow =
+                                            &RainbowBurstPrefab();
+                                    }};
     return prefab;
 }
 
 const eng::Prefab& DroppedRingPrefab() {
     static const eng::Prefab prefab{"DroppedRing", [](eng::GameObject& root) {
-        Assets& assets = SharedAssets();
-        auto& mesh = root.AddChild("Mesh");
-        mesh.transform().SetLocalScale(glm::vec3(0.6f));
-        Dress(mesh, assets.ringMesh, assets.lostRing);
-        // The pickup trigger meets racers; the solid part, on its own layer, lands on floors
-        // and passes through racers.
-        auto& trigger = root.AddComponent<eng::SphereCollider>();
-        trigger.isTrigger = true;
-        trigger.radius = 0.45f;
-        auto& solid = root.AddChild("Solid");
-        solid.SetLayer(kLostRingLayer);
-        solid.AddComponent<eng::SphereCollider>().radius = 0.2f;
-        auto& rb = root.AddComponent<eng::Rigidbody>();
-        rb.mass = 0.2f;
-        auto& lost = root.AddComponent<TorusLostScript>();
-        lost.splashy = &RingBurstPrefab();
-    }};
+                                        Assets& assets = SharedAssets();
+                                        auto& mesh = root.AddChild("Mesh");
+                                        mesh.transform().SetLocalScale(glm::vec3(0.6f));
+                                        Dress(mesh, assets.ringMesh, assets.lostRing);
+                                        // The pickup trigger meets racers; the solid part, on its
+                                        // own layer, lands on floors and passes through racers.
+                                        auto& trigger = root.AddComponent<eng::SphereCollider>();
+                                        trigger.isTrigger = true;
+                                        trigger.radius = 0.45f;
+                                        auto& solid = root.AddChild("Solid");
+                                        solid.SetLayer(kLostRingLayer);
+                                        solid.AddComponent<eng::SphereCollider>().radius = 0.2f;
+                                        auto& rb = root.AddComponent<eng::Rigidbody>();
+                                        rb.mass = 0.2f;
+                                        auto& lost = root.AddComponent<TorusLostScript>();
+                                        lost.splashy = &RingBurstPrefab();
+                                    }};
     return prefab;
 }
 
 const eng::Prefab& RingBurstPrefab() {
     static const eng::Prefab prefab{"RingBurst", [](eng::GameObject& root) {
-        Burst(root, 18, 4.0f, 0.25f);
-        Burst(root.AddChild("Sparks"), 10, 6.0f, 0.12f);
-        root.AddComponent<DespawnAfter>().seconds = 1.0f;
-    }};
+                                        Burst(root, 18, 4.0f, 0.25f);
+                                        Burst(root.AddChild("Sparks"), 10, 6.0f, 0.12f);
+                                        root.AddComponent<DespawnAfter>().seconds = 1.0f;
+                                    }};
     return prefab;
 }
 
 const eng::Prefab& RainbowBurstPrefab() {
     static const eng::Prefab prefab{"RainbowBurst", [](eng::GameObject& root) {
-        auto& ps = Burst(root, 40, 6.0f, 0.3f);
-        ps.main.randomBetweenColors = true;
-        ps.main.startColor = {1.0f, 0.3f, 0.8f, 1.0f};
-        ps.main.startColor2 = {0.3f, 0.8f, 1.0f, 1.0f};
-        root.AddComponent<DespawnAfter>().seconds = 1.2f;
-    }};
+                                        auto& ps = Burst(root, 40, 6.0f, 0.3f);
+                                        ps.main.randomBetweenColors = true;
+                                        ps.main.startColor = {1.0f, 0.3f, 0.8f, 1.0f};
+                                        ps.main.startColor2 = {0.3f, 0.8f, 1.0f, 1.0f};
+                                        root.AddComponent<DespawnAfter>().seconds = 1.2f;
+                                    }};
     return prefab;
 }
 
 const eng::Prefab& GemBurstPrefab() {
     static const eng::Prefab prefab{"GemBurst", [](eng::GameObject& root) {
-        auto& ps = Burst(root, 12, 4.0f, 0.2f);
-        ps.main.startColor = {0.3f, 0.9f, 1.0f, 1.0f};
-        root.AddComponent<DespawnAfter>().seconds = 1.0f;
-    }};
+                                        auto& ps = Burst(root, 12, 4.0f, 0.2f);
+                                        ps.main.startColor = {0.3f, 0.9f, 1.0f, 1.0f};
+                                        root.AddComponent<DespawnAfter>().seconds = 1.0f;
+                                    }};
     return prefab;
 }
 
@@ -276,7 +283,8 @@ void SetUpLayers(eng::Engine& engine) {
     }
 }
 
-eng::GameObject& MakePlatform(eng::Engine& engine, const std::string& name, glm::vec3 center, glm::vec3 size) {
+eng::GameObject& MakePlatform(eng::Engine& engine, const std::string& name, glm::vec3 center,
+                              glm::vec3 size) {
     Assets& assets = SharedAssets();
     auto& plat = engine.CreateObject(name);
     plat.SetTag(std::string(tags::kSol));
@@ -293,8 +301,9 @@ eng::GameObject& MakePlatform(eng::Engine& engine, const std::string& name, glm:
     return plat;
 }
 
-eng::GameObject& MakeRingGroup(eng::Engine& engine, eng::GameObject& platform, const std::string& name,
-                               glm::vec3 center, int count, int chooseone, bool plat1) {
+eng::GameObject& MakeRingGroup(eng::Engine& engine, eng::GameObject& platform,
+                               const std::string& name, glm::vec3 center, int count, int chooseone,
+                               bool plat1) {
     auto& group = engine.CreateObject(name);
     group.transform().SetPosition(center);
     auto& manager = group.AddComponent<TorusManager>();
@@ -304,7 +313,8 @@ eng::GameObject& MakeRingGroup(eng::Engine& engine, eng::GameObject& platform, c
     for (int i = 0; i < count; ++i) {
         const float x = (static_cast<float>(i % kPerRow) - 2.0f) * 2.0f;
         const float z = static_cast<float>(i / kPerRow) * 2.5f;
-        engine.Instantiate(RingPrefab(), center + glm::vec3(x, 0.0f, z), glm::quat(1, 0, 0, 0), &group.transform());
+        engine.Instantiate(RingPrefab(), center + glm::vec3(x, 0.0f, z), glm::quat(1, 0, 0, 0),
+                           &group.transform());
     }
     if (auto* plat = platform.GetComponent<PlatScript>()) plat->torus = &group.transform();
     return group;

@@ -31,8 +31,9 @@ void SetUpLayers(eng::Engine& engine);
 eng::GameObject& MakePlatform(eng::Engine& engine, const std::string& name, glm::vec3 center,
                               glm::vec3 size);
 // A group of `count` rings in rows on a platform.
-eng::GameObject& MakeRingGroup(eng::Engine& engine, eng::GameObject& platform, const std::string& name,
-                               glm::vec3 center, int count, int chooseone, bool plat1);
+eng::GameObject& MakeRingGroup(eng::Engine& engine, eng::GameObject& platform,
+                               const std::string& name, glm::vec3 center, int count, int chooseone,
+                               bool plat1);
 // The death volume under the course.
 eng::GameObject& MakeDeathVolume(eng::Engine& engine, glm::vec3 center, glm::vec3 size);
 

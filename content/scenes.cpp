@@ -4,20 +4,20 @@
 
 #include "content/ConsentStandIn.h"
 #include "content/assets.h"
-#include "content/ui_builder.h"
 #include "content/prefabs.h"
+#include "content/ui_builder.h"
 #include "engine/anim/tween_system.h"
+#include "engine/base/process_state.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_pool.h"
-#include "engine/base/process_state.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "game/GameTags.h"
 #include "game/bots/Autopilot.h"
 #include "game/flow/ControlLoading.h"
+#include "game/flow/GameStatics.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SplashScreen.h"
-#include "game/flow/GameStatics.h"
 #include "sdk/KFLumoraRC.h"
 #include "sdk/KFProcessState.h"
 #include "sdk/KFRemoteConfigManager.h"
@@ -41,8 +41,12 @@ void SetUpEngine(eng::Engine& engine) {
 
 namespace {
 
-constexpr glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
-Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) { return {anchor, anchor, position, size}; }
+constexpr glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
+Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    return {anchor, anchor, position, size};
+}
 
 // A logo: a group, so that its images and texts fade together; it starts invisible.
 eng::ui::CanvasGroup& MakeLogo(eng::GameObject& parent, const std::string& name, const Anchor& a) {
@@ -60,19 +64,23 @@ void BuildSplash(eng::Engine& engine) {
     auto& logo = MakeLogo(canvas, "Logo", At({0.5f, 0.58f}, {0, 0}, {760, 620}));
     auto& logoObject = logo.gameObject();
     // The emblem: a large ring with a smaller one passing through it.
-    auto& ring = MakeImage(logoObject, "Ring", At({0.5f, 0.5f}, {-40, 110}, {300, 300}), Rgb(255, 214, 64));
+    auto& ring =
+        MakeImage(logoObject, "Ring", At({0.5f, 0.5f}, {-40, 110}, {300, 300}), Rgb(255, 214, 64));
     ring.sprite = "Ring";
     ring.raycastTarget = false;
-    auto& small = MakeImage(logoObject, "SmallRing", At({0.5f, 0.5f}, {110, 60}, {170, 170}), Rgb(70, 220, 255));
+    auto& small = MakeImage(logoObject, "SmallRing", At({0.5f, 0.5f}, {110, 60}, {170, 170}),
+                            Rgb(70, 220, 255));
     small.sprite = "Ring";
     small.raycastTarget = false;
-    auto& title = MakeText(logoObject, "Title", At({0.5f, 0.5f}, {0, -150}, {800, 160}), "TORUS RUN", 104);
+    auto& title =
+        MakeText(logoObject, "Title", At({0.5f, 0.5f}, {0, -150}, {800, 160}), "TORUS RUN", 104);
     title.outlineColor = glm::vec4(Rgb(92, 54, 196));
     title.outlineWidth = 0.3f;
 
     auto& mark = MakeLogo(canvas, "GorskLogo", At({0.5f, 0.0f}, {0, 220}, {420, 120}));
     auto& markObject = mark.gameObject();
-    auto& kite = MakeImage(markObject, "Kite", At({0.0f, 0.5f}, {60, 0}, {72, 72}), Rgb(70, 220, 255));
+    auto& kite =
+        MakeImage(markObject, "Kite", At({0.0f, 0.5f}, {60, 0}, {72, 72}), Rgb(70, 220, 255));
     kite.sprite = "Triangle";
     kite.raycastTarget = false;
     auto& name = MakeText(markObject, "Name", At({0.5f, 0.5f}, {40, 0}, {320, 100}), "Kitefly", 64);
@@ -87,7 +95,8 @@ void BuildSplash(eng::Engine& engine) {
 // loads through it).
 void BuildLoader(eng::Engine& engine) {
     auto& canvas = MakeCanvas(engine, "Loader", 20);
-    auto& back = MakeImage(canvas, "BackBar", At({0.5f, 0.0f}, {0, 120}, {600, 36}), Rgb(255, 255, 255, 0.25f));
+    auto& back = MakeImage(canvas, "BackBar", At({0.5f, 0.0f}, {0, 120}, {600, 36}),
+                           Rgb(255, 255, 255, 0.25f));
     back.sprite = "RoundedRect";
     back.raycastTarget = false;
     auto& bar = MakeImage(back.gameObject(), "ProgressBar", Stretch(), Rgb(255, 214, 64));

@@ -20,8 +20,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/text_mesh.h"
 #include "game/GameTags.h"
-#include "game/rings/TorusManager.h"
 #include "game/economy/KeyAnim.h"
+#include "game/rings/TorusManager.h"
 #include "game/track/ActivatePlat.h"
 #include "game/track/Door.h"
 #include "game/track/Elevator.h"
@@ -668,7 +668,8 @@ void BuildToboggan(eng::GameObject& root, float length, float drop) {
     auto& bodyPart = root.AddChild("BodyPart");
     auto& paintedA = bodyPart.AddChild("PaintedA");
     paintedA.transform().SetLocalPosition({0.0f, -0.1f, 0.0f});
-    auto& bodyLook = Dress(paintedA, eng::meshes::Strip(eng::meshes::CatmullRom(points), 2.4f), body);
+    auto& bodyLook =
+        Dress(paintedA, eng::meshes::Strip(eng::meshes::CatmullRom(points), 2.4f), body);
 
     // [1] The toboggan itself: ridden from its entry trigger along its spline.
     auto& tobo = root.AddChild("Toboggan");
@@ -741,7 +742,8 @@ void BuildCourseKey(eng::GameObject& root) {
 }
 
 const eng::Prefab& CourseKeyPrefab() {
-    static const eng::Prefab prefab{"CourseKey", [](eng::GameObject& root) { BuildCourseKey(root); }};
+    static const eng::Prefab prefab{"CourseKey",
+                                    [](eng::GameObject& root) { BuildCourseKey(root); }};
     return prefab;
 }
 

@@ -32,14 +32,15 @@ eng::GameObject& MakePanel(eng::GameObject& parent, std::string name, const Anch
     return o;
 }
 
-eng::ui::Image& MakeImage(eng::GameObject& parent, std::string name, const Anchor& a, glm::vec4 color) {
+eng::ui::Image& MakeImage(eng::GameObject& parent, std::string name, const Anchor& a,
+                          glm::vec4 color) {
     auto& img = MakePanel(parent, std::move(name), a).AddComponent<eng::ui::Image>();
     img.color = color;
     return img;
 }
 
-eng::ui::Text& MakeText(eng::GameObject& parent, std::string name, const Anchor& a, std::string text,
-                        float fontSize) {
+eng::ui::Text& MakeText(eng::GameObject& parent, std::string name, const Anchor& a,
+                        std::string text, float fontSize) {
     auto& t = MakePanel(parent, std::move(name), a).AddComponent<eng::ui::Text>();
     t.text = std::move(text);
     t.fontSize = fontSize;

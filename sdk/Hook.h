@@ -28,7 +28,7 @@ enum class HookKind {
 
 template <class... Args>
 class Hook {
-  public:
+public:
     using Function = std::function<void(Args...)>;
 
     // The name ("KFAnalytics.ProgressionEvent") must outlive the hook: pass a literal.
@@ -120,7 +120,7 @@ class Hook {
     // Process reset for tests; in a running game hooks are never cleared.
     void Clear() { entries_.clear(); }
 
-  private:
+private:
     struct Entry {
         Function fn;
         const void* key = nullptr;

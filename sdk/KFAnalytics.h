@@ -12,7 +12,7 @@
 namespace KiteflySdk::Analytics {
 
 class KFAnalytics {
-  public:
+public:
     static constinit inline Hook<> Initialisation{"KFAnalytics.Initialisation"};
     static constinit inline Hook<LevelStatus, std::string, std::string, int> ProgressionEvent{
         "KFAnalytics.ProgressionEvent"};

@@ -11,12 +11,8 @@ void KFAnalyticsManager::InitializeCallbacks() {
         this, &KFAnalyticsManager::Initialize);
 }
 
-void KFAnalyticsManager::Initialize() {
-    KFAnalytics::Init();
-}
+void KFAnalyticsManager::Initialize() { KFAnalytics::Init(); }
 
-void KFAnalyticsManager::OnInitialisation() {
-    Log("Initialization started !");
-}
+void KFAnalyticsManager::OnInitialisation() { Log("Initialization started !"); }
 
 }  // namespace KiteflySdk::Analytics

@@ -20,13 +20,9 @@ RecordState& State() {
 
 }  // namespace
 
-void KFCallRecord::Enable(bool on) {
-    State().enabled = on;
-}
+void KFCallRecord::Enable(bool on) { State().enabled = on; }
 
-bool KFCallRecord::Enabled() {
-    return State().enabled;
-}
+bool KFCallRecord::Enabled() { return State().enabled; }
 
 void KFCallRecord::Add(std::string_view hook, eng::Json args) {
     auto& state = State();
@@ -37,17 +33,11 @@ void KFCallRecord::Add(std::string_view hook, eng::Json args) {
     state.entries.push_back(std::move(entry));
 }
 
-eng::Json KFCallRecord::Entries() {
-    return State().entries;
-}
+eng::Json KFCallRecord::Entries() { return State().entries; }
 
-void KFCallRecord::Clear() {
-    State().entries = eng::Json::array();
-}
+void KFCallRecord::Clear() { State().entries = eng::Json::array(); }
 
-void KFCallRecord::Reset() {
-    State() = RecordState{};
-}
+void KFCallRecord::Reset() { State() = RecordState{}; }
 
 eng::Json KFCallRecord::Callback(bool present) {
     return present ? eng::Json("callback") : eng::Json(nullptr);

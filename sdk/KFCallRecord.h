@@ -10,7 +10,7 @@
 namespace KiteflySdk {
 
 class KFCallRecord {
-  public:
+public:
     static void Enable(bool on);
     static bool Enabled();
 

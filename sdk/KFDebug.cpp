@@ -1,7 +1,7 @@
 #include "sdk/KFDebug.h"
 
-#include "engine/core/color.h"
 #include "engine/base/log.h"
+#include "engine/core/color.h"
 
 namespace KiteflySdk {
 

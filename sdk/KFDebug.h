@@ -9,7 +9,7 @@
 namespace KiteflySdk {
 
 class KFDebug {
-  public:
+public:
     // Writes "<color=#RRGGBB>" + message + "</color>" to the ordinary log.
     static void Log(std::string_view message, const glm::vec4& color);
     // "RRGGBB": each channel clamped to 0..1, times 255, rounded, two upper-case hex digits.

@@ -80,9 +80,7 @@ const KFDebugSettings& KFDebugSettings::settings() {
     return *cached;
 }
 
-void KFDebugSettings::Reset() {
-    Cached().reset();
-}
+void KFDebugSettings::Reset() { Cached().reset(); }
 
 KFDebugSettings KFDebugSettings::FromJson(const eng::Json& asset, std::string_view source) {
     KFDebugSettings out;

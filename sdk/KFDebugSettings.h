@@ -11,7 +11,7 @@
 namespace KiteflySdk {
 
 class KFDebugSettings {
-  public:
+public:
     static constexpr std::string_view path = "Kitefly/Debug/KFDebugSettings";
     static inline const glm::vec4 DEFAULT_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
 

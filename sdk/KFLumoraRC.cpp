@@ -62,13 +62,9 @@ void KFLumoraRC::OnDestroy() {
     client_.reset();
 }
 
-std::filesystem::path KFLumoraRC::CachePath() {
-    return eng::DataFolder::File(kCacheFileName);
-}
+std::filesystem::path KFLumoraRC::CachePath() { return eng::DataFolder::File(kCacheFileName); }
 
-void KFLumoraRC::Reset() {
-    isInit = false;
-}
+void KFLumoraRC::Reset() { isInit = false; }
 
 void KFLumoraRC::InitializeCallbacks() {
     KFRemoteConfig::Initialisation.Subscribe(this, &KFLumoraRC::Initialize);
@@ -331,7 +327,8 @@ std::vector<eng::Json*> KFLumoraRC::SortCache() {
     // key again in the cache is a walk through it.
     std::vector<eng::Json*> configs;
     std::vector<eng::Json*> tests;
-    for (eng::Json& entry : _cache) (isNode(entry, VALUE_ABTEST) ? tests : configs).push_back(&entry);
+    for (eng::Json& entry : _cache)
+        (isNode(entry, VALUE_ABTEST) ? tests : configs).push_back(&entry);
     std::reverse(configs.begin(), configs.end());
     configs.insert(configs.end(), tests.begin(), tests.end());
     return configs;

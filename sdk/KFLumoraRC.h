@@ -22,7 +22,7 @@ namespace KiteflySdk::RemoteConfig {
 
 class KFLumoraRC : public KFModuleChild<KFLumoraRC> {
     ENG_COMPONENT(KFLumoraRC)
-  public:
+public:
     static constexpr std::string_view kFullTypeName = "KiteflySdk::RemoteConfig::KFLumoraRC";
 
     // Keys and values of the service's entries.
@@ -63,11 +63,11 @@ class KFLumoraRC : public KFModuleChild<KFLumoraRC> {
     static std::filesystem::path CachePath();
     static void Reset();  // not initialised (tests, process reset)
 
-  protected:
+protected:
     void InitializeCallbacks() override;
     void Initialize() override;
 
-  private:
+private:
     void SetDefaultValues(KFValueTable defaultValues);
     void FetchVariables(FetchCallback callback);
     void OnResponse(const std::string& body, const FetchCallback& callback);

@@ -9,8 +9,6 @@ void KFMMP::Init() {
     if (!Initialisation.Empty()) Initialisation.Raise();
 }
 
-void KFMMP::Reset() {
-    Initialisation.Clear();
-}
+void KFMMP::Reset() { Initialisation.Clear(); }
 
 }  // namespace KiteflySdk::MMP

@@ -6,7 +6,7 @@
 namespace KiteflySdk::MMP {
 
 class KFMMP {
-  public:
+public:
     static constinit inline Hook<> Initialisation{"KFMMP.Initialisation"};
 
     static void Init();  // raises Initialisation if it is not empty

@@ -11,12 +11,8 @@ void KFMMPManager::InitializeCallbacks() {
         this, &KFMMPManager::Initialize);
 }
 
-void KFMMPManager::Initialize() {
-    KFMMP::Init();
-}
+void KFMMPManager::Initialize() { KFMMP::Init(); }
 
-void KFMMPManager::OnInitialisation() {
-    Log("Initialization started");
-}
+void KFMMPManager::OnInitialisation() { Log("Initialization started"); }
 
 }  // namespace KiteflySdk::MMP

@@ -8,18 +8,18 @@ namespace KiteflySdk::MMP {
 
 class KFMMPManager : public KFModuleMain<KFMMPManager> {
     ENG_COMPONENT(KFMMPManager)
-  public:
+public:
     static constexpr std::string_view kFullTypeName = "KiteflySdk::MMP::KFMMPManager";
 
     std::string_view ModuleVersion() const override { return "3.1"; }
     std::string_view ModuleName() const override { return "MMP"; }
     glm::vec4 LogColor() const override { return KFDebugSettings::settings().MMP; }
 
-  protected:
+protected:
     void InitializeCallbacks() override;
     void Initialize() override;
 
-  private:
+private:
     void OnInitialisation();
 };
 

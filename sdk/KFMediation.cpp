@@ -56,13 +56,9 @@ void KFMediation::ShowRewarded(AdCallback RVCallback, std::string_view rewardedP
     Show(ShowRV, std::move(RVCallback), rewardedPlacementName, callbackArgsString, callbackArgsInt);
 }
 
-void KFMediation::ShowBanner() {
-    RaiseIfAny(ShowBan);
-}
+void KFMediation::ShowBanner() { RaiseIfAny(ShowBan); }
 
-void KFMediation::HideBanner() {
-    RaiseIfAny(HideBan);
-}
+void KFMediation::HideBanner() { RaiseIfAny(HideBan); }
 
 void KFMediation::Initialize() {
     RaiseIfAny(Initialisation);

@@ -17,7 +17,7 @@ namespace KiteflySdk::Ads {
 using AdCallback = std::function<void(std::string status, std::string argString, int argInt)>;
 
 class KFMediation {
-  public:
+public:
     static constinit inline Hook<> Initialisation{"KFMediation.Initialisation"};
     static constinit inline Hook<> InitializeAds{"KFMediation.InitializeAds", HookKind::Single};
     static constinit inline Hook<AdCallback, std::string, std::string, int> ShowInter{

@@ -15,13 +15,9 @@ void KFMediationManager::InitializeCallbacks() {
     KFMediation::OnBannerAdRevenuePaidEvent.Subscribe(this, &KFMediationManager::OnBannerRevenue);
 }
 
-void KFMediationManager::Initialize() {
-    KFMediation::Initialize();
-}
+void KFMediationManager::Initialize() { KFMediation::Initialize(); }
 
-void KFMediationManager::OnInitialisation() {
-    Log("Initialization started");
-}
+void KFMediationManager::OnInitialisation() { Log("Initialization started"); }
 
 void KFMediationManager::OnInterRevenue(std::string /*format*/, KFadInfo /*info*/) {
     Log("Interstitial Impression validated");

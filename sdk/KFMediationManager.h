@@ -11,18 +11,18 @@ namespace KiteflySdk::Ads {
 
 class KFMediationManager : public KFModuleMain<KFMediationManager> {
     ENG_COMPONENT(KFMediationManager)
-  public:
+public:
     static constexpr std::string_view kFullTypeName = "KiteflySdk::Ads::KFMediationManager";
 
     std::string_view ModuleVersion() const override { return "3.1"; }
     std::string_view ModuleName() const override { return "Mediation"; }
     glm::vec4 LogColor() const override { return KFDebugSettings::settings().Mediation; }
 
-  protected:
+protected:
     void InitializeCallbacks() override;
     void Initialize() override;
 
-  private:
+private:
     void OnInitialisation();
     void OnInterRevenue(std::string format, KFadInfo info);
     void OnRewardedRevenue(std::string format, KFadInfo info);

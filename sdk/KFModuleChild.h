@@ -7,7 +7,7 @@ namespace KiteflySdk {
 
 template <class T>
 class KFModuleChild : public KFModuleTemplate<T> {
-  protected:
+protected:
     void OnAwake() final {}
     void OnStart() final {}
 };

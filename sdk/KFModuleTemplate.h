@@ -7,8 +7,8 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
+#include "engine/core/engine.h"
 #include "sdk/KFDebug.h"
 #include "sdk/KFDebugSettings.h"
 #include "sdk/KFSingleton.h"
@@ -17,7 +17,7 @@ namespace KiteflySdk {
 
 template <class T>
 class KFModuleTemplate : public KFSingleton<T> {
-  public:
+public:
     virtual std::string_view ModuleVersion() const = 0;
     virtual std::string_view ModuleName() const = 0;
     virtual glm::vec4 LogColor() const = 0;
@@ -52,14 +52,14 @@ class KFModuleTemplate : public KFSingleton<T> {
         if (!duplicate_) OnStart();
     }
 
-  protected:
+protected:
     virtual void InitializeCallbacks() = 0;
     // Most modules have nothing to add to these two steps.
     virtual void OnAwake() {}
     virtual void OnStart() {}
     virtual void Initialize() = 0;
 
-  private:
+private:
     std::string FormatLog(std::string_view message) const {
         constexpr std::string_view kSpace = " \t\n\v\f\r";
         std::string_view name = ModuleName();

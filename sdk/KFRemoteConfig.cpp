@@ -157,13 +157,11 @@ int KFRemoteConfig::GetIntValue(std::string_view key) {
     }
     int parsed = 0;
     switch (ParseInt(std::get<std::string>(value), parsed)) {
-        case Parse::Ok:
-            return parsed;
+        case Parse::Ok: return parsed;
         case Parse::OutOfRange:
             LogGetterError(getter, key, "is outside the 32-bit integer range");
             return -1;
-        case Parse::NotANumber:
-            break;
+        case Parse::NotANumber: break;
     }
     LogGetterError(getter, key, "is not an integer");
     return -1;
@@ -184,25 +182,19 @@ double KFRemoteConfig::GetDoubleValue(std::string_view key) {
     if (const auto* number = std::get_if<double>(&value)) return *number;
     double parsed = 0.0;
     switch (ParseDouble(std::get<std::string>(value), parsed)) {
-        case Parse::Ok:
-            return parsed;
+        case Parse::Ok: return parsed;
         case Parse::OutOfRange:
             LogGetterError(getter, key, "is outside the range of a double");
             return -1.0;
-        case Parse::NotANumber:
-            break;
+        case Parse::NotANumber: break;
     }
     LogGetterError(getter, key, "is not a number");
     return -1.0;
 }
 
-const std::optional<KFValueTable>& KFRemoteConfig::ValuesDictionary() {
-    return values_;
-}
+const std::optional<KFValueTable>& KFRemoteConfig::ValuesDictionary() { return values_; }
 
-std::optional<KFValueTable>& KFRemoteConfig::GetValuesDictionary() {
-    return values_;
-}
+std::optional<KFValueTable>& KFRemoteConfig::GetValuesDictionary() { return values_; }
 
 void KFRemoteConfig::SetValuesDictionary(std::optional<KFValueTable> table) {
     values_ = std::move(table);

@@ -14,7 +14,7 @@ namespace KiteflySdk::RemoteConfig {
 using FetchCallback = std::function<void()>;
 
 class KFRemoteConfig {
-  public:
+public:
     static constinit inline Hook<> Initialisation{"KFRemoteConfig.Initialisation"};
     static constinit inline Hook<KFValueTable> SetDefaultVariables{
         "KFRemoteConfig.SetDefaultVariables", HookKind::Single};
@@ -47,7 +47,7 @@ class KFRemoteConfig {
     static void Reset();          // hooks emptied, table absent (tests, process reset)
     static eng::Json Describe();  // {"ValuesDictionary": null or {key: value}}
 
-  private:
+private:
     struct Lookup;
     static Lookup GetValueByKey(std::string_view key, std::string_view getter);
 

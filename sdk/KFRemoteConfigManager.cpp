@@ -22,9 +22,7 @@ void KFRemoteConfigManager::OnAwake() {
     defaultValues.emplace_back("InGameAds", "0");
 }
 
-void KFRemoteConfigManager::OnStart() {
-    Initialize();
-}
+void KFRemoteConfigManager::OnStart() { Initialize(); }
 
 void KFRemoteConfigManager::Initialize() {
     KFRemoteConfig::Init();
@@ -32,9 +30,7 @@ void KFRemoteConfigManager::Initialize() {
     KFRemoteConfig::FetchValue();
 }
 
-void KFRemoteConfigManager::OnInitialisation() {
-    Log("Initialization started");
-}
+void KFRemoteConfigManager::OnInitialisation() { Log("Initialization started"); }
 
 KFValueTable KFRemoteConfigManager::DefaultTable() const {
     KFValueTable table;

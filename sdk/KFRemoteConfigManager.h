@@ -12,7 +12,7 @@ namespace KiteflySdk::RemoteConfig {
 
 class KFRemoteConfigManager : public KFModuleMain<KFRemoteConfigManager> {
     ENG_COMPONENT(KFRemoteConfigManager)
-  public:
+public:
     static constexpr std::string_view kFullTypeName =
         "KiteflySdk::RemoteConfig::KFRemoteConfigManager";
 
@@ -24,13 +24,13 @@ class KFRemoteConfigManager : public KFModuleMain<KFRemoteConfigManager> {
     // Filled in the scene; the SDK's own defaults are appended when the module wakes.
     std::vector<KFRemoteConfigValue> defaultValues;
 
-  protected:
+protected:
     void InitializeCallbacks() override;
     void OnAwake() override;
     void OnStart() override;
     void Initialize() override;
 
-  private:
+private:
     void OnInitialisation();
     // name -> value in list order; a repeated name keeps its first value (with a warning),
     // so one slip in the scene's list cannot stop the chain.

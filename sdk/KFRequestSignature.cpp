@@ -4,9 +4,7 @@
 
 namespace KiteflySdk {
 
-std::string KFRequestSignature::KeyIdentifier(std::string_view key) {
-    return eng::Md5Hex(key);
-}
+std::string KFRequestSignature::KeyIdentifier(std::string_view key) { return eng::Md5Hex(key); }
 
 std::string KFRequestSignature::Signature(std::string_view key, std::string_view signedText) {
     return eng::SignatureHmacBase64NoPad(key, signedText);

@@ -10,7 +10,7 @@
 namespace KiteflySdk {
 
 class KFRequestSignature {
-  public:
+public:
     static std::string KeyIdentifier(std::string_view key);
     static std::string Signature(std::string_view key, std::string_view signedText);
     static std::string AuthorizationValue(std::string_view scheme, std::string_view key,

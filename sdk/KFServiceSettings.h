@@ -11,7 +11,7 @@
 namespace KiteflySdk {
 
 class KFServiceSettings {
-  public:
+public:
     static constexpr std::string_view path = "Kitefly/Service/KFServiceSettings";
     static constexpr const char* kUrlVariable = "KITEFLY_SERVICE_URL";
     static constexpr const char* kKeyVariable = "KITEFLY_SERVICE_KEY";

@@ -32,9 +32,7 @@ void KFSettingsAsset::SetRoot(std::filesystem::path root) {
     RootOverride() = std::move(root);
 }
 
-void KFSettingsAsset::Reset() {
-    RootOverride().reset();
-}
+void KFSettingsAsset::Reset() { RootOverride().reset(); }
 
 std::filesystem::path KFSettingsAsset::FileFor(std::string_view assetPath) {
     return Root() / (std::string(assetPath) + ".json");

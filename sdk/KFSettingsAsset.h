@@ -11,7 +11,7 @@
 namespace KiteflySdk {
 
 class KFSettingsAsset {
-  public:
+public:
     static std::filesystem::path Root();
     static void SetRoot(std::filesystem::path root);
     static void Reset();  // back to the build's assets folder

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/log.h"
+#include "engine/base/process_state.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/base/log.h"
-#include "engine/base/process_state.h"
 #include "engine/core/ref.h"
 
 namespace KiteflySdk {
@@ -28,7 +28,7 @@ constexpr std::string_view FullTypeName() {
 
 template <class T>
 class KFSingleton : public eng::Component {
-  public:
+public:
     // The instance, found or created; null only when no engine is running.
     static T* Instance() {
         SingletonState& state = State();
@@ -63,10 +63,10 @@ class KFSingleton : public eng::Component {
         return state._instance.get();
     }
 
-  protected:
+protected:
     KFSingleton() { State(); }  // the lock exists from the type's first use
 
-  private:
+private:
     struct SingletonState {
         // Recursive: creating the instance runs its Awake, which may ask for Instance again.
         std::recursive_mutex _lock;

@@ -31,33 +31,21 @@ void RaiseIfAny(Hook<bool>& hook, bool result) {
 
 }  // namespace
 
-bool KFTrackingAutorization::isGDPRAlreadyAnswered() {
-    return state.gdprAlreadyAnswered;
-}
+bool KFTrackingAutorization::isGDPRAlreadyAnswered() { return state.gdprAlreadyAnswered; }
 
-bool KFTrackingAutorization::isATTCompliant() {
-    return state.attCompliant;
-}
+bool KFTrackingAutorization::isATTCompliant() { return state.attCompliant; }
 
-bool KFTrackingAutorization::isGDPRCompliant() {
-    return state.gdprCompliant;
-}
+bool KFTrackingAutorization::isGDPRCompliant() { return state.gdprCompliant; }
 
 bool KFTrackingAutorization::isAnalyticsTrackingAccepted() {
     return state.analyticsTrackingAccepted;
 }
 
-const std::string& KFTrackingAutorization::TcfV2String() {
-    return state.tcfV2String;
-}
+const std::string& KFTrackingAutorization::TcfV2String() { return state.tcfV2String; }
 
-const std::optional<Location>& KFTrackingAutorization::location() {
-    return state.location;
-}
+const std::optional<Location>& KFTrackingAutorization::location() { return state.location; }
 
-bool KFTrackingAutorization::HasFullConsent() {
-    return state.attCompliant && state.gdprCompliant;
-}
+bool KFTrackingAutorization::HasFullConsent() { return state.attCompliant && state.gdprCompliant; }
 
 void KFTrackingAutorization::SetTcfV2String(std::string_view tcfV2String) {
     state.tcfV2String = std::string(tcfV2String);
@@ -72,22 +60,16 @@ void KFTrackingAutorization::Init() {
     RaiseIfAny(Initialisation);
 }
 
-void KFTrackingAutorization::Initialized() {
-    RaiseIfAny(OnInitialized);
-}
+void KFTrackingAutorization::Initialized() { RaiseIfAny(OnInitialized); }
 
-void KFTrackingAutorization::InitializeAtt() {
-    RaiseIfAny(ATTInitialisation);
-}
+void KFTrackingAutorization::InitializeAtt() { RaiseIfAny(ATTInitialisation); }
 
 void KFTrackingAutorization::AttInitialized(bool result) {
     state.attCompliant = result;
     RaiseIfAny(OnATTInitialized, result);
 }
 
-void KFTrackingAutorization::InitializeGDPR() {
-    RaiseIfAny(GDPRInitialisation);
-}
+void KFTrackingAutorization::InitializeGDPR() { RaiseIfAny(GDPRInitialisation); }
 
 void KFTrackingAutorization::GDPRInitialized(bool isGdprCompliant) {
     SaveConsentAnswer(isGdprCompliant);

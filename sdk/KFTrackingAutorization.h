@@ -13,7 +13,7 @@
 namespace KiteflySdk::TrackingAutorization {
 
 class KFTrackingAutorization {
-  public:
+public:
     static constinit inline Hook<> Initialisation{"KFTrackingAutorization.Initialisation"};
     static constinit inline Hook<> OnInitialized{"KFTrackingAutorization.OnInitialized"};
     static constinit inline Hook<> ATTInitialisation{"KFTrackingAutorization.ATTInitialisation"};
@@ -55,7 +55,7 @@ class KFTrackingAutorization {
     static void Reset();          // hooks emptied, fields back to their first values
     static eng::Json Describe();  // the six fields
 
-  private:
+private:
     static void LoadSavedConsent();
     static void SaveConsentAnswer(bool result);
     static bool CheckSavedFlag(std::string_view key);

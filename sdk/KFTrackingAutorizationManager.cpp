@@ -10,9 +10,7 @@
 namespace KiteflySdk::TrackingAutorization {
 namespace {
 
-std::string BoolText(bool value) {
-    return value ? "True" : "False";
-}
+std::string BoolText(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
@@ -33,13 +31,9 @@ void KFTrackingAutorizationManager::Initialize() {
     StartATT();
 }
 
-void KFTrackingAutorizationManager::OnInitialisation() {
-    Log("Start Initialization");
-}
+void KFTrackingAutorizationManager::OnInitialisation() { Log("Start Initialization"); }
 
-void KFTrackingAutorizationManager::StartATT() {
-    KFTrackingAutorization::InitializeAtt();
-}
+void KFTrackingAutorizationManager::StartATT() { KFTrackingAutorization::InitializeAtt(); }
 
 void KFTrackingAutorizationManager::EndATT(bool result) {
     if (!result) {

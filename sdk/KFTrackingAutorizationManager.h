@@ -14,7 +14,7 @@ namespace KiteflySdk::TrackingAutorization {
 
 class KFTrackingAutorizationManager : public KFModuleMain<KFTrackingAutorizationManager> {
     ENG_COMPONENT(KFTrackingAutorizationManager)
-  public:
+public:
     static constexpr std::string_view kFullTypeName =
         "KiteflySdk::TrackingAutorization::KFTrackingAutorizationManager";
 
@@ -31,11 +31,11 @@ class KFTrackingAutorizationManager : public KFModuleMain<KFTrackingAutorization
     // Installed by the consent area. Without one the location is unknown at once.
     void SetLocationLookup(LocationLookup lookup) { locationLookup_ = std::move(lookup); }
 
-  protected:
+protected:
     void InitializeCallbacks() override;
     void Initialize() override;
 
-  private:
+private:
     void OnInitialisation();
     void StartATT();
     void EndATT(bool result);

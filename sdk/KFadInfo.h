@@ -6,7 +6,7 @@
 namespace KiteflySdk::Ads {
 
 class KFadInfo {
-  public:
+public:
     KFadInfo(std::string adUnitIdentifier, std::string adFormat, std::string networkName,
              std::string networkPlacement, std::string placement, std::string creativeIdentifier,
              double revenue, std::string revenuePrecision);

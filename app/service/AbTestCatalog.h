@@ -12,7 +12,7 @@
 namespace service {
 
 class AbTestCatalog {
-  public:
+public:
     // Entries as ServiceConfig checked them.
     explicit AbTestCatalog(eng::Json entries);
 
@@ -24,7 +24,7 @@ class AbTestCatalog {
     // The first 64 bits of the MD5 of the text: the same on every machine and every run.
     static std::uint64_t StableHash(std::string_view text);
 
-  private:
+private:
     eng::Json entries_;
 };
 

@@ -48,9 +48,7 @@ CREATE INDEX IF NOT EXISTS events_by_session ON events (bundle_id, session_id);
 
 }  // namespace
 
-void EventStore::Closer::operator()(sqlite3* db) const {
-    sqlite3_close(db);
-}
+void EventStore::Closer::operator()(sqlite3* db) const { sqlite3_close(db); }
 
 EventStore::EventStore(std::unique_ptr<sqlite3, Closer> db) : db_(std::move(db)) {}
 

@@ -16,7 +16,7 @@ struct sqlite3;
 namespace service {
 
 class EventStore {
-  public:
+public:
     struct StoredEvent {
         std::int64_t id = 0;
         std::string received_at;  // ISO 8601 UTC
@@ -39,7 +39,7 @@ class EventStore {
     bool Add(const TrackingBatch& batch, const std::string& receivedAt, std::string* error);
     std::vector<StoredEvent> All() const;  // in arrival order
 
-  private:
+private:
     struct Closer {
         void operator()(sqlite3* db) const;
     };

@@ -9,13 +9,13 @@
 namespace service {
 
 class RequestAuth {
-  public:
+public:
     explicit RequestAuth(std::string key);
 
     bool Verify(std::string_view header, std::string_view scheme,
                 std::string_view signedText) const;
 
-  private:
+private:
     std::string key_;
     std::string keyId_;
 };

@@ -69,9 +69,7 @@ TorusService::TorusService(ServiceConfig config, std::unique_ptr<EventStore> eve
         [this](const httplib::Request& q, const httplib::Response& r) { LogRequest(q, r); });
 }
 
-TorusService::~TorusService() {
-    Stop();
-}
+TorusService::~TorusService() { Stop(); }
 
 int TorusService::Bind(const std::string& host, int port) {
     const bool bound = port == 0 ? (port_ = server_->bind_to_any_port(host)) > 0
@@ -85,9 +83,7 @@ int TorusService::Bind(const std::string& host, int port) {
     return port_;
 }
 
-void TorusService::Run() {
-    server_->listen_after_bind();
-}
+void TorusService::Run() { server_->listen_after_bind(); }
 
 void TorusService::Start() {
     if (port_ < 0 || thread_.joinable()) return;

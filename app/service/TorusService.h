@@ -25,7 +25,7 @@ struct Response;
 namespace service {
 
 class TorusService {
-  public:
+public:
     using LogSink = std::function<void(const std::string& line)>;
 
     TorusService(ServiceConfig config, std::unique_ptr<EventStore> events, LogSink log);
@@ -41,7 +41,7 @@ class TorusService {
     int Port() const { return port_; }
     EventStore& Events() { return *events_; }
 
-  private:
+private:
     void ServeAbTests(const httplib::Request& request, httplib::Response& response);
     void ServeTracking(const httplib::Request& request, httplib::Response& response);
     void LogRequest(const httplib::Request& request, const httplib::Response& response);

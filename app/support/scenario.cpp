@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "content/scenes.h"
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/http_client.h"
@@ -19,6 +18,7 @@
 #include "engine/platform/wall_clock.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "game/bots/Autopilot.h"
 #include "sdk/KFCallRecord.h"
 
 namespace app {
@@ -37,7 +37,8 @@ std::string Shown(const std::string& text) {
     constexpr std::size_t kMost = 60;
     if (text.size() <= kMost) return text;
     std::size_t cut = kMost;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;  // whole UTF-8 characters
     return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
@@ -49,11 +50,13 @@ bool NumberWithin(const eng::Json& v, double lo, double hi) {
 }
 
 glm::vec3 Vec3(const eng::Json& j, const std::string& what) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+        !j[2].is_number()) {
         Fail(what + " must be an array of three numbers");
     }
     for (const auto& e : j) {
-        if (!NumberWithin(e, -kMaxWorld, kMaxWorld)) Fail(what + " must hold numbers within -100000..100000");
+        if (!NumberWithin(e, -kMaxWorld, kMaxWorld))
+            Fail(what + " must hold numbers within -100000..100000");
     }
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
@@ -93,10 +96,12 @@ void PreloadPrefs(const eng::Json& prefs) {
     constexpr double kMaxFloat = std::numeric_limits<float>::max();
     for (const auto& [key, value] : prefs.items()) {
         if (value.is_number_integer()) {
-            if (!NumberWithin(value, INT32_MIN, INT32_MAX)) Fail("prefs." + Shown(key) + " is outside the 32-bit range");
+            if (!NumberWithin(value, INT32_MIN, INT32_MAX))
+                Fail("prefs." + Shown(key) + " is outside the 32-bit range");
             eng::Prefs::SetInt(key, static_cast<int>(value.get<long long>()));
         } else if (value.is_number_float()) {
-            if (!NumberWithin(value, -kMaxFloat, kMaxFloat)) Fail("prefs." + Shown(key) + " is outside the range of a float");
+            if (!NumberWithin(value, -kMaxFloat, kMaxFloat))
+                Fail("prefs." + Shown(key) + " is outside the range of a float");
             eng::Prefs::SetFloat(key, value.get<float>());
         } else if (value.is_object() && value.size() == 1 && value.contains("float") &&
                    value["float"].is_number()) {
@@ -139,7 +144,8 @@ public:
         if (step.contains("frames")) {
             const auto& n = step["frames"];
             if (!n.is_number_integer() || !NumberWithin(n, 0, static_cast<double>(kMaxFrames))) {
-                Fail(where + ": \"frames\" must be a whole number from 0 to " + std::to_string(kMaxFrames));
+                Fail(where + ": \"frames\" must be a whole number from 0 to " +
+                     std::to_string(kMaxFrames));
             }
             Frames(n.get<long long>(), where);
         } else if (step.contains("seconds")) {
@@ -147,8 +153,9 @@ public:
             // Bounded before the frame count is worked out: a huge number would not fit an integer.
             const double most = static_cast<double>(kMaxFrames) * dt_;
             if (!NumberWithin(s, 0, most)) {
-                Fail(where + ": \"seconds\" must be a number from 0 to " + std::to_string(static_cast<long long>(most)) +
-                     " (" + std::to_string(kMaxFrames) + " frames)");
+                Fail(where + ": \"seconds\" must be a number from 0 to " +
+                     std::to_string(static_cast<long long>(most)) + " (" +
+                     std::to_string(kMaxFrames) + " frames)");
             }
             Frames(static_cast<long long>(std::ceil(s.get<double>() / dt_ - 1e-9)), where);
         } else if (step.contains("touch")) {
@@ -176,7 +183,8 @@ public:
 private:
     void Frames(long long n, const std::string& where) {
         if (n > kMaxFrames - frames_) {
-            Fail(where + ": the scenario would run more than " + std::to_string(kMaxFrames) + " frames");
+            Fail(where + ": the scenario would run more than " + std::to_string(kMaxFrames) +
+                 " frames");
         }
         for (long long i = 0; i < n; ++i) {
             // An answer from the network arrives in the frame after its request on any
@@ -203,11 +211,14 @@ private:
         if (hasX != hasY || (hasX && (!step["x"].is_number() || !step["y"].is_number()))) {
             Fail(where + ": a touch needs both \"x\" and \"y\" as numbers");
         }
-        if (hasX && (!NumberWithin(step["x"], -kMaxWorld, kMaxWorld) || !NumberWithin(step["y"], -kMaxWorld, kMaxWorld))) {
+        if (hasX && (!NumberWithin(step["x"], -kMaxWorld, kMaxWorld) ||
+                     !NumberWithin(step["y"], -kMaxWorld, kMaxWorld))) {
             Fail(where + ": a touch's \"x\" and \"y\" must be within -100000..100000 pixels");
         }
-        if (hasX) last_touch_ = {step["x"].get<float>(), step["y"].get<float>()};
-        else if (p == "began") Fail(where + ": a touch that begins needs \"x\" and \"y\"");
+        if (hasX)
+            last_touch_ = {step["x"].get<float>(), step["y"].get<float>()};
+        else if (p == "began")
+            Fail(where + ": a touch that begins needs \"x\" and \"y\"");
         engine_.input().InjectTouch(0, phases.at(p.get<std::string>()), last_touch_);
         Frames(1, where);
     }
@@ -225,7 +236,8 @@ private:
         }
         const std::string shown = Shown(name.get<std::string>());
         if (!o) Fail(where + ": no object named \"" + shown + "\"");
-        if (!o->GetComponent<eng::ui::Button>()) Fail(where + ": \"" + shown + "\" is not a button");
+        if (!o->GetComponent<eng::ui::Button>())
+            Fail(where + ": \"" + shown + "\" is not a button");
         auto* rect = o->GetComponent<eng::ui::RectTransform>();
         if (!rect) Fail(where + ": \"" + shown + "\" has no rectangle to tap");
         // Exactly a tap: down and up at the button's centre, a frame each.
@@ -243,8 +255,10 @@ private:
         const std::string name = set["object"].get<std::string>();
         eng::GameObject* o = Lookup(engine_, name);
         if (!o) Fail(where + ": no object \"" + Shown(name) + "\"");
-        if (set.contains("position")) o->transform().SetPosition(Vec3(set["position"], where + ": \"position\""));
-        if (set.contains("scale")) o->transform().SetLocalScale(Vec3(set["scale"], where + ": \"scale\""));
+        if (set.contains("position"))
+            o->transform().SetPosition(Vec3(set["position"], where + ": \"position\""));
+        if (set.contains("scale"))
+            o->transform().SetLocalScale(Vec3(set["scale"], where + ": \"scale\""));
         if (set.contains("active")) {
             if (!set["active"].is_boolean()) Fail(where + ": \"active\" must be true or false");
             o->SetActive(set["active"].get<bool>());
@@ -311,12 +325,14 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
     int scene = content::kLoadingScene;
     if (scenario.contains("scene")) {
         const auto& s = scenario["scene"];
-        if (!s.is_number_integer() || !NumberWithin(s, 0, 1000)) Fail("\"scene\" must be a build index from 0 to 1000");
+        if (!s.is_number_integer() || !NumberWithin(s, 0, 1000))
+            Fail("\"scene\" must be a build index from 0 to 1000");
         scene = s.get<int>();
     }
-    const double fps = scenario.contains("fps") && scenario["fps"].is_number() ? scenario["fps"].get<double>()
-                       : scenario.contains("fps")                              ? -1.0
-                                                                               : 30.0;
+    const double fps = scenario.contains("fps") && scenario["fps"].is_number()
+                           ? scenario["fps"].get<double>()
+                       : scenario.contains("fps") ? -1.0
+                                                  : 30.0;
     if (!(fps > 0 && fps <= 1000)) Fail("\"fps\" must be a number between 0 and 1000");
 
     eng::ResetProcessState();
@@ -325,11 +341,12 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
     if (scenario.contains("now")) {
         // The wall clock the game reads stands at this instant for the whole run.
         const auto& now = scenario["now"];
-        const auto instant = now.is_string() ? eng::WallClock::ParseIso8601(now.get<std::string>())
-                                             : std::nullopt;
+        const auto instant =
+            now.is_string() ? eng::WallClock::ParseIso8601(now.get<std::string>()) : std::nullopt;
         if (!instant) {
-            Fail("\"now\" must be a date and time in ISO 8601 with its offset, such as "
-                 "\"2026-12-23T10:00:00Z\"");
+            Fail(
+                "\"now\" must be a date and time in ISO 8601 with its offset, such as "
+                "\"2026-12-23T10:00:00Z\"");
         }
         eng::WallClock::SetFixed(*instant);
     }
@@ -342,23 +359,27 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
         // Plays the named course of the lists instead of the saved pattern index.
         if (!scenario["course"].is_string()) Fail("\"course\" must name a course");
         const std::string name = scenario["course"].get<std::string>();
-        if (!content::ChooseCourse(name)) Fail("\"course\": no course named \"" + Shown(name) + "\" in the lists");
+        if (!content::ChooseCourse(name))
+            Fail("\"course\": no course named \"" + Shown(name) + "\" in the lists");
     }
     KiteflySdk::KFCallRecord::Enable(true);
 
     eng::Engine engine;
     content::SetUpEngine(engine);
-    if (!engine.HasScene(scene)) Fail("\"scene\": no scene with build index " + std::to_string(scene));
+    if (!engine.HasScene(scene))
+        Fail("\"scene\": no scene with build index " + std::to_string(scene));
     if (scenario.contains("seed")) {
-        if (!scenario["seed"].is_number_integer() || !NumberWithin(scenario["seed"], 0, UINT32_MAX)) {
+        if (!scenario["seed"].is_number_integer() ||
+            !NumberWithin(scenario["seed"], 0, UINT32_MAX)) {
             Fail("\"seed\" must be an integer from 0 to 4294967295");
         }
         engine.random().Seed(scenario["seed"].get<std::uint32_t>());
     }
     if (scenario.contains("screen")) {
         const auto& s = scenario["screen"];
-        if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() || !s[1].is_number_integer() ||
-            !NumberWithin(s[0], 1, 16384) || !NumberWithin(s[1], 1, 16384)) {
+        if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() ||
+            !s[1].is_number_integer() || !NumberWithin(s[0], 1, 16384) ||
+            !NumberWithin(s[1], 1, 16384)) {
             Fail("\"screen\" must be [width, height] in pixels, each from 1 to 16384");
         }
         engine.screen().SetResolution(s[0].get<int>(), s[1].get<int>());
@@ -370,7 +391,8 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
     if (scenario.contains("steps")) {
         const auto& steps = scenario["steps"];
         if (!steps.is_array()) Fail("\"steps\" must be a list");
-        if (steps.size() > kMaxSteps) Fail("\"steps\" must hold at most " + std::to_string(kMaxSteps) + " steps");
+        if (steps.size() > kMaxSteps)
+            Fail("\"steps\" must hold at most " + std::to_string(kMaxSteps) + " steps");
         for (std::size_t i = 0; i < steps.size(); ++i) runner.RunStep(steps[i], i);
     }
 

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "engine/anim/animator_system.h"
+#include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/base/log.h"
 #include "engine/core/transform.h"
 
 namespace eng {
@@ -21,14 +21,10 @@ constexpr double kTimeSlack = 1e-7;
 
 std::string_view KindName(AnimatorParameterType type) {
     switch (type) {
-        case AnimatorParameterType::Bool:
-            return "bool";
-        case AnimatorParameterType::Trigger:
-            return "trigger";
-        case AnimatorParameterType::Float:
-            return "float";
-        case AnimatorParameterType::Int:
-            return "int";
+        case AnimatorParameterType::Bool: return "bool";
+        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Float: return "float";
+        case AnimatorParameterType::Int: return "int";
     }
     return "?";
 }
@@ -42,8 +38,7 @@ bool ModeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
         case AnimatorConditionMode::Less:
             return type == AnimatorParameterType::Float || type == AnimatorParameterType::Int;
         case AnimatorConditionMode::Equals:
-        case AnimatorConditionMode::NotEqual:
-            return type == AnimatorParameterType::Int;
+        case AnimatorConditionMode::NotEqual: return type == AnimatorParameterType::Int;
     }
     return false;
 }
@@ -264,9 +259,7 @@ int Animator::IndexOf(int id) const {
     return it == compiled_->parameterById.end() ? -1 : it->second;
 }
 
-bool Animator::HasParameter(int id) const {
-    return IndexOf(id) >= 0;
-}
+bool Animator::HasParameter(int id) const { return IndexOf(id) >= 0; }
 
 void Animator::Warn(int id, std::string_view name, std::string_view problem) const {
     if (std::find(warned_.begin(), warned_.end(), id) != warned_.end()) return;
@@ -304,12 +297,8 @@ void Animator::SetBool(int id, bool value) {
 void Animator::SetBool(std::string_view name, bool value) {
     if (Value* v = Slot(StringToHash(name), AnimatorParameterType::Bool, name)) v->b = value;
 }
-bool Animator::GetBool(int id) const {
-    return GetBoolLike(id, AnimatorParameterType::Bool);
-}
-bool Animator::GetBool(std::string_view name) const {
-    return GetBool(StringToHash(name));
-}
+bool Animator::GetBool(int id) const { return GetBoolLike(id, AnimatorParameterType::Bool); }
+bool Animator::GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
 
 void Animator::SetFloat(int id, float value) {
     if (Value* v = Slot(id, AnimatorParameterType::Float, {})) v->f = value;
@@ -325,9 +314,7 @@ float Animator::GetFloat(int id) const {
     }
     return values_[static_cast<std::size_t>(index)].f;
 }
-float Animator::GetFloat(std::string_view name) const {
-    return GetFloat(StringToHash(name));
-}
+float Animator::GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
 
 void Animator::SetInteger(int id, int value) {
     if (Value* v = Slot(id, AnimatorParameterType::Int, {})) v->i = value;
@@ -343,9 +330,7 @@ int Animator::GetInteger(int id) const {
     }
     return values_[static_cast<std::size_t>(index)].i;
 }
-int Animator::GetInteger(std::string_view name) const {
-    return GetInteger(StringToHash(name));
-}
+int Animator::GetInteger(std::string_view name) const { return GetInteger(StringToHash(name)); }
 
 void Animator::SetTrigger(int id) {
     if (Value* v = Slot(id, AnimatorParameterType::Trigger, {})) v->b = true;
@@ -439,24 +424,12 @@ void Animator::Advance(float dt) {
             const float number = type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
             bool ok = false;
             switch (c.mode) {
-                case AnimatorConditionMode::If:
-                    ok = v.b;
-                    break;
-                case AnimatorConditionMode::IfNot:
-                    ok = !v.b;
-                    break;
-                case AnimatorConditionMode::Greater:
-                    ok = number > c.threshold;
-                    break;
-                case AnimatorConditionMode::Less:
-                    ok = number < c.threshold;
-                    break;
-                case AnimatorConditionMode::Equals:
-                    ok = v.i == std::lround(c.threshold);
-                    break;
-                case AnimatorConditionMode::NotEqual:
-                    ok = v.i != std::lround(c.threshold);
-                    break;
+                case AnimatorConditionMode::If: ok = v.b; break;
+                case AnimatorConditionMode::IfNot: ok = !v.b; break;
+                case AnimatorConditionMode::Greater: ok = number > c.threshold; break;
+                case AnimatorConditionMode::Less: ok = number < c.threshold; break;
+                case AnimatorConditionMode::Equals: ok = v.i == std::lround(c.threshold); break;
+                case AnimatorConditionMode::NotEqual: ok = v.i != std::lround(c.threshold); break;
             }
             if (!ok) return false;
         }
@@ -559,15 +532,9 @@ Json Animator::Describe() const {
             const Value& v = values_[i];
             switch (p.type) {
                 case AnimatorParameterType::Bool:
-                case AnimatorParameterType::Trigger:
-                    params[p.name] = v.b;
-                    break;
-                case AnimatorParameterType::Float:
-                    params[p.name] = v.f;
-                    break;
-                case AnimatorParameterType::Int:
-                    params[p.name] = v.i;
-                    break;
+                case AnimatorParameterType::Trigger: params[p.name] = v.b; break;
+                case AnimatorParameterType::Float: params[p.name] = v.f; break;
+                case AnimatorParameterType::Int: params[p.name] = v.i; break;
             }
         }
     }

@@ -24,9 +24,7 @@ void AnimatorSystem::OnAnimate(float scaledDt) {
     std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
 }
 
-void AnimatorSystem::Add(Animator& animator) {
-    animators_.emplace_back(animator);
-}
+void AnimatorSystem::Add(Animator& animator) { animators_.emplace_back(animator); }
 
 std::size_t AnimatorSystem::Count() const {
     return static_cast<std::size_t>(std::count_if(animators_.begin(), animators_.end(),

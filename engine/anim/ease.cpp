@@ -36,29 +36,19 @@ float OutBounce(float t) {
 // The one-sided "in" curve of a family; "out" and most "in-out" curves are built from it.
 float In(Ease family, float t) {
     switch (family) {
-        case Ease::InQuad:
-            return InPower(t, 2);
-        case Ease::InCubic:
-            return InPower(t, 3);
-        case Ease::InQuart:
-            return InPower(t, 4);
-        case Ease::InQuint:
-            return InPower(t, 5);
-        case Ease::InSine:
-            return 1.0f - std::cos(t * kPi * 0.5f);
-        case Ease::InExpo:
-            return std::exp2(10.0f * t - 10.0f);
-        case Ease::InCirc:
-            return 1.0f - std::sqrt(1.0f - t * t);
-        case Ease::InBack:
-            return (kBack + 1.0f) * t * t * t - kBack * t * t;
+        case Ease::InQuad: return InPower(t, 2);
+        case Ease::InCubic: return InPower(t, 3);
+        case Ease::InQuart: return InPower(t, 4);
+        case Ease::InQuint: return InPower(t, 5);
+        case Ease::InSine: return 1.0f - std::cos(t * kPi * 0.5f);
+        case Ease::InExpo: return std::exp2(10.0f * t - 10.0f);
+        case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
+        case Ease::InBack: return (kBack + 1.0f) * t * t * t - kBack * t * t;
         case Ease::InElastic:
             return -std::exp2(10.0f * t - 10.0f) *
                    std::sin((t * 10.0f - 10.75f) * (2.0f * kPi / 3.0f));
-        case Ease::InBounce:
-            return 1.0f - OutBounce(1.0f - t);
-        default:
-            return t;
+        case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
+        default: return t;
     }
 }
 
@@ -97,12 +87,9 @@ float Evaluate(Ease ease, float t) {
     const int index = static_cast<int>(ease) - 1;
     const auto family = static_cast<Ease>(index - index % 3 + 1);
     switch (index % 3) {
-        case 0:
-            return In(family, t);
-        case 1:
-            return Out(family, t);
-        default:
-            return InOut(family, t);
+        case 0: return In(family, t);
+        case 1: return Out(family, t);
+        default: return InOut(family, t);
     }
 }
 

@@ -12,13 +12,9 @@ constexpr double kForever = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-void Sequence::Append(const std::shared_ptr<Tween>& tween) {
-    Place(LoopDuration(), tween);
-}
+void Sequence::Append(const std::shared_ptr<Tween>& tween) { Place(LoopDuration(), tween); }
 
-void Sequence::Join(const std::shared_ptr<Tween>& tween) {
-    Place(last_start_, tween);
-}
+void Sequence::Join(const std::shared_ptr<Tween>& tween) { Place(last_start_, tween); }
 
 void Sequence::Insert(double at, const std::shared_ptr<Tween>& tween) {
     Place(std::max(0.0, at), tween);

@@ -58,9 +58,7 @@ glm::mat4 Spline::PointsToLocal() const {
     return space_ == SplineSpace::Local ? glm::mat4(1.0f) : transform().WorldToLocal();
 }
 
-SplineSample Spline::Evaluate(double percent) const {
-    return ToWorld(curve_.Evaluate(percent));
-}
+SplineSample Spline::Evaluate(double percent) const { return ToWorld(curve_.Evaluate(percent)); }
 
 double Spline::Project(const glm::vec3& worldPoint) const {
     if (space_ == SplineSpace::World) return curve_.Project(worldPoint);

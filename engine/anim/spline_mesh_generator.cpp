@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "engine/anim/spline.h"
-#include "engine/core/game_object.h"
 #include "engine/base/log.h"
+#include "engine/core/game_object.h"
 
 namespace eng {
 namespace {

@@ -17,9 +17,7 @@ constexpr double kForever = std::numeric_limits<double>::infinity();
 
 Tween::Tween(float duration) : duration_(std::max(0.0f, duration)) {}
 
-void Tween::SetDelay(float seconds) {
-    delay_ = std::max(0.0f, seconds);
-}
+void Tween::SetDelay(float seconds) { delay_ = std::max(0.0f, seconds); }
 
 void Tween::SetLoops(int count, LoopType type) {
     loops_ = count < 0 ? -1 : std::max(1, count);

@@ -11,9 +11,7 @@
 namespace eng {
 namespace {
 
-int Index(Axis axis) {
-    return static_cast<int>(axis);
-}
+int Index(Axis axis) { return static_cast<int>(axis); }
 
 // Every tween of the tree under `tween` (itself first) until `visit` returns false for one,
 // which then keeps its nested tweens out of the walk.

@@ -1,6 +1,5 @@
 #include "engine/base/process_state.h"
 
-
 namespace eng {
 namespace {
 struct Entry {

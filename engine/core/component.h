@@ -19,9 +19,9 @@ class Collision;
 using Json = nlohmann::ordered_json;
 
 // Declares the type's name, used in logs, lookups by name and the scenario report.
-#define ENG_COMPONENT(Type)                                        \
-public:                                                            \
-    static constexpr std::string_view kTypeName = #Type;           \
+#define ENG_COMPONENT(Type)                              \
+public:                                                  \
+    static constexpr std::string_view kTypeName = #Type; \
     std::string_view TypeName() const override { return kTypeName; }
 
 class Component : public Lifetime {
@@ -90,8 +90,8 @@ private:
     int order_ = 0;               // ExecutionOrder(), read once when awoken
     bool enabled_ = true;
     bool awoken_ = false;
-    bool enable_called_ = false;  // OnEnable ran and OnDisable has not yet
-    bool destroy_called_ = false; // OnDestroy ran
+    bool enable_called_ = false;   // OnEnable ran and OnDisable has not yet
+    bool destroy_called_ = false;  // OnDestroy ran
     bool started_ = false;
     bool destroyed_ = false;
     bool awake_queued_ = false;

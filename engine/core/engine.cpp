@@ -116,8 +116,10 @@ void Engine::DestroyRoots(bool sceneOnly) {
         if (roots.empty()) return;
         for (GameObject* r : roots) DestroyNow(*r);
     }
-    Log::Error(sceneOnly ? "Objects kept being created while the scene was unloaded; the last ones stay"
-                         : "Objects kept being created while the engine shut down; the last ones go unheard");
+    Log::Error(
+        sceneOnly
+            ? "Objects kept being created while the scene was unloaded; the last ones stay"
+            : "Objects kept being created while the engine shut down; the last ones go unheard");
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
@@ -230,7 +232,8 @@ void Engine::HearDestroy(GameObject& root, bool destroyHook) {
         }
         if (!heard) return;
     }
-    Log::Error("'" + root.name() + "' kept growing while it was destroyed; the last additions go unheard");
+    Log::Error("'" + root.name() +
+               "' kept growing while it was destroyed; the last additions go unheard");
 }
 
 void Engine::DestroyComponentNow(Component& c) {
@@ -260,7 +263,8 @@ void Engine::ReclaimDestroyed() {
     std::erase_if(pending_start_, [](Component* c) { return c->destroyed_; });
     std::erase_if(awake_queue_, [](Component* c) { return c->destroyed_; });
     for (auto& o : objects_) {
-        if (!o->destroyed_) std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
+        if (!o->destroyed_)
+            std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
     }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
 }
@@ -367,10 +371,11 @@ void Engine::Awaken(Component& c) {
     if (c.awoken_ || c.destroyed_) return;
     c.awoken_ = true;
     c.order_ = c.ExecutionOrder();
-    auto pos = std::upper_bound(live_.begin(), live_.end(), &c, [](const Component* a, const Component* b) {
-        if (a->order_ != b->order_) return a->order_ < b->order_;
-        return a->sequence_ < b->sequence_;
-    });
+    auto pos = std::upper_bound(live_.begin(), live_.end(), &c,
+                                [](const Component* a, const Component* b) {
+                                    if (a->order_ != b->order_) return a->order_ < b->order_;
+                                    return a->sequence_ < b->sequence_;
+                                });
     live_.insert(pos, &c);
     pending_start_.push_back(&c);
     SafeCall(c, "Awake", [&] { c.Awake(); });
@@ -387,7 +392,8 @@ void Engine::FlushAwakeQueue() {
         std::vector<Component*> batch;
         batch.swap(awake_queue_);
         std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-            if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
+            if (a->ExecutionOrder() != b->ExecutionOrder())
+                return a->ExecutionOrder() < b->ExecutionOrder();
             return a->sequence_ < b->sequence_;
         });
         for (Component* c : batch) {
@@ -468,10 +474,10 @@ void Engine::Step(float unscaledDeltaSeconds) {
     time_.unscaled_time_ += raw;
     time_.delta_time_ = clamped * time_.time_scale_;
     time_.time_ += time_.delta_time_;
-    time_.smooth_delta_time_ = time_.frame_count_ == 0
-                                   ? time_.delta_time_
-                                   : time_.smooth_delta_time_ +
-                                         (time_.delta_time_ - time_.smooth_delta_time_) * 0.2f;
+    time_.smooth_delta_time_ =
+        time_.frame_count_ == 0
+            ? time_.delta_time_
+            : time_.smooth_delta_time_ + (time_.delta_time_ - time_.smooth_delta_time_) * 0.2f;
     ++time_.frame_count_;
 
     // 1. Input, and work handed over from other threads.
@@ -580,8 +586,9 @@ void Engine::Quit() {
 void Engine::SortSystems() {
     systems_sorted_.clear();
     for (auto& s : systems_) systems_sorted_.push_back(s.get());
-    std::stable_sort(systems_sorted_.begin(), systems_sorted_.end(),
-                     [](const EngineSystem* a, const EngineSystem* b) { return a->Order() < b->Order(); });
+    std::stable_sort(
+        systems_sorted_.begin(), systems_sorted_.end(),
+        [](const EngineSystem* a, const EngineSystem* b) { return a->Order() < b->Order(); });
 }
 
 }  // namespace eng

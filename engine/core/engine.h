@@ -159,7 +159,7 @@ private:
     Screen screen_;
     LayerTable layers_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> live_;         // awoken, sorted by (order, sequence)
+    std::vector<Component*> live_;  // awoken, sorted by (order, sequence)
     std::vector<Component*> pending_start_;
     std::vector<Component*> awake_queue_;  // deferred while a tree is being built
     int build_depth_ = 0;

@@ -1,7 +1,7 @@
 #include "engine/core/game_object.h"
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
+#include "engine/core/engine.h"
 
 namespace eng {
 
@@ -10,9 +10,7 @@ GameObject::GameObject(Engine& engine, std::string name)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::IsPersistent() const {
-    return transform_.Root()->gameObject().scene_ == 0;
-}
+bool GameObject::IsPersistent() const { return transform_.Root()->gameObject().scene_ == 0; }
 
 void GameObject::SetActive(bool active) {
     if (active_self_ == active || destroyed_) return;

@@ -122,7 +122,7 @@ private:
     bool destroyed_ = false;
     bool destroy_queued_ = false;
     bool dying_ = false;  // a destroy walk over its tree is running
-    int scene_ = 0;  // 0: kept across loads; otherwise the load it belongs to
+    int scene_ = 0;       // 0: kept across loads; otherwise the load it belongs to
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

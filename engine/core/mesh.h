@@ -17,7 +17,7 @@ struct Mesh {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;
     std::vector<glm::vec2> uvs;
-    std::vector<Color32> colors;  // empty, or one per vertex
+    std::vector<Color32> colors;         // empty, or one per vertex
     std::vector<std::uint32_t> indices;  // triangles
     // Bumped by whoever changes the data, so renderers and colliders know to re-upload.
     std::uint64_t version = 0;

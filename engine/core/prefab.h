@@ -14,7 +14,7 @@ class GameObject;
 struct Prefab {
     std::string name;
     std::function<void(GameObject& root)> build;
-    glm::vec3 position{0.0f};                      // where an instance lands by default
+    glm::vec3 position{0.0f};  // where an instance lands by default
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 

@@ -12,9 +12,9 @@ public:
     explicit Random(std::uint32_t seed = 5489u) : gen_(seed) {}
     void Seed(std::uint32_t seed) { gen_.seed(seed); }
 
-    int Range(int min, int maxExclusive);          // [min, max); min when the range is empty
-    float Range(float min, float maxInclusive);    // [min, max]
-    float Value();                                 // [0, 1]
+    int Range(int min, int maxExclusive);        // [min, max); min when the range is empty
+    float Range(float min, float maxInclusive);  // [min, max]
+    float Value();                               // [0, 1]
     std::uint32_t Next() { return gen_(); }
 
     template <class T>

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/base/log.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-#include "engine/base/log.h"
 #include "engine/core/time.h"
 
 namespace eng {
@@ -56,10 +56,10 @@ void RoutineScheduler::Run(Entry& e) {
         } catch (...) {
         }
         promise.error = nullptr;
-        const std::string who = e.owner_token.expired()
-                                    ? std::string("a destroyed component")
-                                    : std::string(e.owner->TypeName()) + " on '" +
-                                          e.owner->gameObject().name() + "'";
+        const std::string who =
+            e.owner_token.expired()
+                ? std::string("a destroyed component")
+                : std::string(e.owner->TypeName()) + " on '" + e.owner->gameObject().name() + "'";
         Log::Error("Exception in a routine of " + who + ": " + what);
         e.done = true;
         return;
@@ -157,9 +157,9 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 std::size_t RoutineScheduler::Count() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
-        return !e->done && !e->stopped && !e->owner_token.expired();
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        entries_.begin(), entries_.end(),
+        [](const auto& e) { return !e->done && !e->stopped && !e->owner_token.expired(); }));
 }
 
 void RoutineScheduler::Compact() {

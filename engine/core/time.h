@@ -13,7 +13,7 @@ public:
     float FixedDeltaTime() const { return fixed_delta_time_; }
     float TimeScale() const { return time_scale_; }
     void SetTimeScale(float scale) { time_scale_ = scale < 0.0f ? 0.0f : scale; }
-    double SceneTime() const { return time_; }           // scaled seconds since start
+    double SceneTime() const { return time_; }  // scaled seconds since start
     double UnscaledTime() const { return unscaled_time_; }
     double FixedTime() const { return fixed_time_; }
     std::int64_t FrameCount() const { return frame_count_; }

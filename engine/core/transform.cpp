@@ -5,8 +5,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/game_object.h"
 #include "engine/base/log.h"
+#include "engine/core/game_object.h"
 
 namespace eng {
 namespace {
@@ -114,9 +114,7 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
-    return Rotation() * local;
-}
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
 
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
     const glm::vec3 d = target - Position();
@@ -175,13 +173,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     // A destroyed object's memory is reclaimed at the end of the frame, so neither side of a
     // move may be one. An object whose destruction is under way has already said goodbye to
     // its components; moving it out of its tree would leave it half destroyed.
-    const GameObject* dead = owner_->destroyed_ ? owner_
+    const GameObject* dead = owner_->destroyed_                     ? owner_
                              : parent && parent->owner_->destroyed_ ? parent->owner_
                                                                     : nullptr;
     if (dead) {
-        Log::Error("Cannot move '" + owner_->name() + "'" +
-                   (parent ? " under '" + parent->owner_->name() + "'" : std::string(" to the root")) +
-                   ": '" + dead->name() + "' is destroyed");
+        Log::Error(
+            "Cannot move '" + owner_->name() + "'" +
+            (parent ? " under '" + parent->owner_->name() + "'" : std::string(" to the root")) +
+            ": '" + dead->name() + "' is destroyed");
         return;
     }
     if (owner_->dying_) {

@@ -1,8 +1,8 @@
 #include "engine/nav/nav_mesh_surface.h"
 
+#include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/base/log.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_world.h"
 #include "engine/physics/box_collider.h"

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
-#include "engine/base/log.h"
 
 namespace eng::physics_detail {
 

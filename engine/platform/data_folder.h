@@ -9,7 +9,7 @@
 namespace eng {
 
 class DataFolder {
-  public:
+public:
     // $XDG_DATA_HOME/torusrun when that variable holds an absolute path, else
     // $HOME/.local/share/torusrun, else <temp folder>/torusrun. The folder is not created here;
     // the writers below and the key-value store create it when they first write.

@@ -121,9 +121,7 @@ std::string DeviceInfo::OperatingSystem() {
     return os;
 }
 
-std::string DeviceInfo::AppVersion() {
-    return TORUS_VERSION;
-}
+std::string DeviceInfo::AppVersion() { return TORUS_VERSION; }
 
 std::string DeviceInfo::PackageIdentifier() {
     auto& s = State();

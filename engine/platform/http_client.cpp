@@ -62,7 +62,7 @@ std::string OneLine(std::string s) {
 // The exchanges of all clients between their request and the posting of their answer, each
 // by its time-out: what WaitWhileInFlight waits for, and for how long at most.
 class InFlightBook {
-  public:
+public:
     void Add(std::chrono::milliseconds timeout) {
         std::lock_guard lock(mutex_);
         timeouts_.insert(timeout);
@@ -85,7 +85,7 @@ class InFlightBook {
         return changed_.wait_for(lock, longest + grace, [this] { return timeouts_.empty(); });
     }
 
-  private:
+private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::multiset<std::chrono::milliseconds> timeouts_;
@@ -334,9 +334,7 @@ struct HttpClient::Impl {
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
-HttpClient::~HttpClient() {
-    impl_->Stop();
-}
+HttpClient::~HttpClient() { impl_->Stop(); }
 
 void HttpClient::SetDefaultHeader(std::string_view name, std::string_view value) {
     if (!ValidName(name) || !ValidValue(value)) {
@@ -348,18 +346,10 @@ void HttpClient::SetDefaultHeader(std::string_view name, std::string_view value)
     Put(impl_->defaults, name, value);
 }
 
-void HttpClient::ClearDefaultHeaders() {
-    impl_->defaults.clear();
-}
-void HttpClient::SetTimeout(std::chrono::milliseconds timeout) {
-    impl_->timeout = timeout;
-}
-void HttpClient::SetMaxBodyBytes(std::size_t bytes) {
-    impl_->maxBody = bytes;
-}
-void HttpClient::SetFollowRedirects(bool follow) {
-    impl_->followRedirects = follow;
-}
+void HttpClient::ClearDefaultHeaders() { impl_->defaults.clear(); }
+void HttpClient::SetTimeout(std::chrono::milliseconds timeout) { impl_->timeout = timeout; }
+void HttpClient::SetMaxBodyBytes(std::size_t bytes) { impl_->maxBody = bytes; }
+void HttpClient::SetFollowRedirects(bool follow) { impl_->followRedirects = follow; }
 
 void HttpClient::Get(std::string_view url, Callback callback) {
     Request r;
@@ -394,9 +384,7 @@ void HttpClient::Post(std::string_view url, std::string_view body, Callback call
     impl_->Enqueue(std::move(r));
 }
 
-int HttpClient::InFlight() {
-    return Book().Count();
-}
+int HttpClient::InFlight() { return Book().Count(); }
 
 bool HttpClient::WaitWhileInFlight() {
     using namespace std::chrono_literals;

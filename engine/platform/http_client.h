@@ -23,7 +23,7 @@ struct HttpResponse {
 };
 
 class HttpClient {
-  public:
+public:
     using Callback = std::function<void(const HttpResponse&)>;
     using Headers = std::vector<std::pair<std::string, std::string>>;
 
@@ -60,7 +60,7 @@ class HttpClient {
     // the same frame however fast the machine or the network is.
     static bool WaitWhileInFlight();
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

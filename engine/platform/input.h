@@ -13,7 +13,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;
-    glm::vec2 position{0.0f};       // pixels from the bottom-left corner
+    glm::vec2 position{0.0f};  // pixels from the bottom-left corner
     glm::vec2 deltaPosition{0.0f};
     TouchPhase phase = TouchPhase::Began;
 };
@@ -27,7 +27,9 @@ public:
     void InjectMouseDown(glm::vec2 position);
     void InjectMouseMove(glm::vec2 position);
     void InjectMouseUp(glm::vec2 position);
-    void SetJoystick(glm::vec2 value) { joystick_ = glm::clamp(value, glm::vec2(-1), glm::vec2(1)); }
+    void SetJoystick(glm::vec2 value) {
+        joystick_ = glm::clamp(value, glm::vec2(-1), glm::vec2(1));
+    }
     // Keyboard steering adds to the joystick; the window backend sets it each frame.
     void SetKeyboardAxes(glm::vec2 value) { keyboard_ = value; }
 

@@ -47,10 +47,8 @@ struct OpenResult {
 Failure Classify(int rc) {
     switch (rc & 0xff) {
         case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-            return Failure::BadFile;
-        default:
-            return Failure::Unavailable;
+        case SQLITE_NOTADB: return Failure::BadFile;
+        default: return Failure::Unavailable;
     }
 }
 
@@ -174,7 +172,9 @@ struct KeyValueStore::Impl {
             rows.clear();
             return r;
         };
-        auto fail = [&](int code, std::string reason) { return failAs(Classify(code), std::move(reason)); };
+        auto fail = [&](int code, std::string reason) {
+            return failAs(Classify(code), std::move(reason));
+        };
         // The check could not run: a damaged file says so, anything else only kept it from
         // being read (its log blocked, the disk failing).
         auto checkFailed = [&](int code) {
@@ -223,9 +223,7 @@ struct KeyValueStore::Impl {
                 std::string key(reinterpret_cast<const char*>(k),
                                 static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
                 switch (sqlite3_column_int(st, 1)) {
-                    case kTypeInt:
-                        rows[key] = static_cast<int>(sqlite3_column_int64(st, 2));
-                        break;
+                    case kTypeInt: rows[key] = static_cast<int>(sqlite3_column_int64(st, 2)); break;
                     case kTypeFloat:
                         rows[key] = static_cast<float>(sqlite3_column_double(st, 2));
                         break;
@@ -425,12 +423,8 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view fall
     return v ? *v : std::string(fallback);
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value) {
-    impl_->Set(key, value);
-}
-void KeyValueStore::SetFloat(std::string_view key, float value) {
-    impl_->Set(key, value);
-}
+void KeyValueStore::SetInt(std::string_view key, int value) { impl_->Set(key, value); }
+void KeyValueStore::SetFloat(std::string_view key, float value) { impl_->Set(key, value); }
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     impl_->Set(key, std::string(value));
 }
@@ -456,15 +450,9 @@ std::vector<KeyValueStore::Entry> KeyValueStore::All() const {
     return out;
 }
 
-void KeyValueStore::Flush() {
-    impl_->Flush();
-}
-bool KeyValueStore::Dirty() const {
-    return impl_->clearAll || !impl_->dirty.empty();
-}
-const fs::path& KeyValueStore::Path() const {
-    return impl_->path;
-}
+void KeyValueStore::Flush() { impl_->Flush(); }
+bool KeyValueStore::Dirty() const { return impl_->clearAll || !impl_->dirty.empty(); }
+const fs::path& KeyValueStore::Path() const { return impl_->path; }
 
 // ---------------------------------------------------------------------------------------------
 // Prefs
@@ -506,9 +494,7 @@ void Prefs::Install(std::unique_ptr<KeyValueStore> store) {
     c.store = store ? std::move(store) : KeyValueStore::OpenMemory();
 }
 
-void Prefs::Reset() {
-    Install(KeyValueStore::OpenMemory());
-}
+void Prefs::Reset() { Install(KeyValueStore::OpenMemory()); }
 
 bool Prefs::GetBool(std::string_view key) {
     return Store().TypeOf(key) == KeyValueStore::Type::Int && Store().GetInt(key) == 1;

@@ -66,7 +66,9 @@ public:
     static void Reset();  // a fresh, empty in-memory store
 
     static bool HasKey(std::string_view key) { return Store().HasKey(key); }
-    static int GetInt(std::string_view key, int fallback = 0) { return Store().GetInt(key, fallback); }
+    static int GetInt(std::string_view key, int fallback = 0) {
+        return Store().GetInt(key, fallback);
+    }
     static float GetFloat(std::string_view key, float fallback = 0.0f) {
         return Store().GetFloat(key, fallback);
     }

@@ -17,12 +17,8 @@ namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
 
-bool IsSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -200,12 +196,8 @@ std::string FormatFixed1(float value) {
     return out;
 }
 
-std::string FormatShortestFloat(float value) {
-    return Shortest(value, 7);
-}
-std::string FormatShortestDouble(double value) {
-    return Shortest(value, 15);
-}
+std::string FormatShortestFloat(float value) { return Shortest(value, 7); }
+std::string FormatShortestDouble(double value) { return Shortest(value, 15); }
 
 std::string FormatGrouped(long long value) {
     unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
@@ -318,18 +310,10 @@ int DateTime::Month() const {
 int DateTime::Day() const {
     return static_cast<int>(CivilFromDays(FloorDiv(wallMs, kMsPerDay)).day);
 }
-int DateTime::Hour() const {
-    return static_cast<int>(MsOfDay(*this) / 3600000);
-}
-int DateTime::Minute() const {
-    return static_cast<int>(MsOfDay(*this) / 60000 % 60);
-}
-int DateTime::Second() const {
-    return static_cast<int>(MsOfDay(*this) / 1000 % 60);
-}
-int DateTime::Millisecond() const {
-    return static_cast<int>(MsOfDay(*this) % 1000);
-}
+int DateTime::Hour() const { return static_cast<int>(MsOfDay(*this) / 3600000); }
+int DateTime::Minute() const { return static_cast<int>(MsOfDay(*this) / 60000 % 60); }
+int DateTime::Second() const { return static_cast<int>(MsOfDay(*this) / 1000 % 60); }
+int DateTime::Millisecond() const { return static_cast<int>(MsOfDay(*this) % 1000); }
 
 std::optional<DateTime> MakeDateTime(int year, int month, int day, int hour, int minute, int second,
                                      int millisecond, DateTime::Kind kind) {
@@ -354,9 +338,7 @@ DateTime NowUtc() {
     return v;
 }
 
-DateTime NowLocal() {
-    return ToLocal(NowUtc());
-}
+DateTime NowLocal() { return ToLocal(NowUtc()); }
 
 DateTime ToLocal(const DateTime& value) {
     if (value.kind == DateTime::Kind::Local) return value;
@@ -387,9 +369,7 @@ DateTime ToUtc(const DateTime& value) {
     return v;
 }
 
-std::int64_t ToUnixSeconds(const DateTime& value) {
-    return FloorDiv(ToUtc(value).wallMs, 1000);
-}
+std::int64_t ToUnixSeconds(const DateTime& value) { return FloorDiv(ToUtc(value).wallMs, 1000); }
 
 DateTime FromUnixSeconds(std::int64_t seconds) {
     return DateTime{seconds * 1000, DateTime::Kind::Utc};
@@ -478,9 +458,7 @@ std::string FormatIso8601Utc(const DateTime& value) {
            Pad(v.Millisecond(), 3) + "Z";
 }
 
-DateTime AddDays(const DateTime& value, double days) {
-    return AddSeconds(value, days * 86400.0);
-}
+DateTime AddDays(const DateTime& value, double days) { return AddSeconds(value, days * 86400.0); }
 
 DateTime AddSeconds(const DateTime& value, double seconds) {
     DateTime v = value;

@@ -37,15 +37,16 @@ bool WallClock::IsFixed() { return Fixed().has_value(); }
 std::optional<WallClock::TimePoint> WallClock::ParseIso8601(std::string_view text) {
     using namespace std::chrono;
     // YYYY-MM-DDTHH:MM:SS
-    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != 't') ||
-        text[13] != ':' || text[16] != ':') {
+    if (text.size() < 20 || text[4] != '-' || text[7] != '-' ||
+        (text[10] != 'T' && text[10] != 't') || text[13] != ':' || text[16] != ':') {
         return std::nullopt;
     }
     const int y = Digits(text, 0, 4), mo = Digits(text, 5, 2), d = Digits(text, 8, 2);
     const int h = Digits(text, 11, 2), mi = Digits(text, 14, 2), s = Digits(text, 17, 2);
     if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0) return std::nullopt;
     if (h > 23 || mi > 59 || s > 59) return std::nullopt;
-    const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+    const year_month_day date{year{y}, month{static_cast<unsigned>(mo)},
+                              day{static_cast<unsigned>(d)}};
     if (!date.ok()) return std::nullopt;
 
     std::size_t pos = 19;
@@ -66,7 +67,8 @@ std::optional<WallClock::TimePoint> WallClock::ParseIso8601(std::string_view tex
         ++pos;
     } else if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         const int oh = Digits(text, pos + 1, 2), om = Digits(text, pos + 4, 2);
-        if (pos + 6 > text.size() || text[pos + 3] != ':' || oh < 0 || om < 0 || oh > 23 || om > 59) {
+        if (pos + 6 > text.size() || text[pos + 3] != ':' || oh < 0 || om < 0 || oh > 23 ||
+            om > 59) {
             return std::nullopt;
         }
         offset = hours{oh} + minutes{om};

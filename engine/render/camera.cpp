@@ -141,9 +141,7 @@ std::vector<Camera*> Camera::AllCameras(const Engine& engine) {
     return out;
 }
 
-void Camera::OnEnable() {
-    RenderRegistry::Of(engine()).cameras.Add(*this);
-}
+void Camera::OnEnable() { RenderRegistry::Of(engine()).cameras.Add(*this); }
 
 void Camera::OnDisable() {
     if (auto* r = RenderRegistry::Find(engine())) r->cameras.Remove(*this);

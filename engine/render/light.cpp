@@ -14,9 +14,7 @@ Light* Light::Sun(const Engine& engine) {
     return nullptr;
 }
 
-void Light::OnEnable() {
-    RenderRegistry::Of(engine()).lights.Add(*this);
-}
+void Light::OnEnable() { RenderRegistry::Of(engine()).lights.Add(*this); }
 
 void Light::OnDisable() {
     if (auto* r = RenderRegistry::Find(engine())) r->lights.Remove(*this);

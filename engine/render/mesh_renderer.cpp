@@ -73,9 +73,7 @@ meshes::Bounds MeshRenderer::WorldBounds() const {
     return out;
 }
 
-void MeshRenderer::OnEnable() {
-    RenderRegistry::Of(engine()).renderers.Add(*this);
-}
+void MeshRenderer::OnEnable() { RenderRegistry::Of(engine()).renderers.Add(*this); }
 
 void MeshRenderer::OnDisable() {
     if (auto* r = RenderRegistry::Find(engine())) r->renderers.Remove(*this);

@@ -28,8 +28,7 @@ bool OpaqueSurface(const Material& m) {
 bool WellFormed(const Mesh& m) {
     if (m.positions.empty() || m.indices.empty() || m.indices.size() % 3 != 0) return false;
     const std::size_t n = m.positions.size();
-    return std::all_of(m.indices.begin(), m.indices.end(),
-                       [n](std::uint32_t i) { return i < n; });
+    return std::all_of(m.indices.begin(), m.indices.end(), [n](std::uint32_t i) { return i < n; });
 }
 
 }  // namespace
@@ -85,8 +84,8 @@ void StaticBatcher::Update(const std::vector<MeshRenderer*>& renderers) {
             rec.outlineWidth = outlineWidth;
             rec.layer = layer;
             rec.model = model;
-            rec.batchable = rec.mesh && materials.size() <= 1 && OpaqueSurface(look) &&
-                            WellFormed(*rec.mesh);
+            rec.batchable =
+                rec.mesh && materials.size() <= 1 && OpaqueSurface(look) && WellFormed(*rec.mesh);
             rec.still = 0;
         } else if (rec.still < kSettleFrames) {
             ++rec.still;

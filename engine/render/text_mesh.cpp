@@ -27,9 +27,7 @@ TextLayout TextMesh::Layout(const Font& f) const {
     return layout;
 }
 
-void TextMesh::OnEnable() {
-    RenderRegistry::Of(engine()).texts.Add(*this);
-}
+void TextMesh::OnEnable() { RenderRegistry::Of(engine()).texts.Add(*this); }
 
 void TextMesh::OnDisable() {
     if (auto* r = RenderRegistry::Find(engine())) r->texts.Remove(*this);

@@ -15,9 +15,7 @@ public:
     void Click();
     int ClickCount() const { return clicks_; }
 
-    Json Describe() const override {
-        return {{"interactable", interactable}, {"clicks", clicks_}};
-    }
+    Json Describe() const override { return {{"interactable", interactable}, {"clicks", clicks_}}; }
 
 private:
     int clicks_ = 0;

@@ -12,7 +12,7 @@ class Canvas : public Component {
     ENG_COMPONENT(Canvas)
 public:
     glm::vec2 referenceResolution{828.0f, 1792.0f};  // zero: one unit is one pixel
-    float matchWidthOrHeight = 0.5f;                  // 0 width, 1 height, log-blended between
+    float matchWidthOrHeight = 0.5f;                 // 0 width, 1 height, log-blended between
     int sortingOrder = 0;
 
     float ScaleFactor() const;

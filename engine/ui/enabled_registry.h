@@ -18,9 +18,9 @@ public:
     void Add(T& item) {
         const auto [rank, fresh] = ranks_.try_emplace(&item, next_rank_);
         if (fresh) ++next_rank_;
-        const auto at = std::lower_bound(
-            entries_.begin(), entries_.end(), rank->second,
-            [](const Entry& e, std::uint64_t r) { return e.rank < r; });
+        const auto at =
+            std::lower_bound(entries_.begin(), entries_.end(), rank->second,
+                             [](const Entry& e, std::uint64_t r) { return e.rank < r; });
         if (at != entries_.end() && at->item == &item) return;
         entries_.insert(at, {&item, rank->second});
         ++revision_;
@@ -28,9 +28,9 @@ public:
     void Remove(const T& item) {
         const auto rank = ranks_.find(&item);
         if (rank == ranks_.end()) return;
-        const auto at = std::lower_bound(
-            entries_.begin(), entries_.end(), rank->second,
-            [](const Entry& e, std::uint64_t r) { return e.rank < r; });
+        const auto at =
+            std::lower_bound(entries_.begin(), entries_.end(), rank->second,
+                             [](const Entry& e, std::uint64_t r) { return e.rank < r; });
         if (at == entries_.end() || at->item != &item) return;
         entries_.erase(at);
         ++revision_;
@@ -57,7 +57,7 @@ private:
         T* item;
         std::uint64_t rank;
     };
-    std::vector<Entry> entries_;  // by rank
+    std::vector<Entry> entries_;     // by rank
     mutable std::vector<T*> items_;  // the members alone, remade after a change
     mutable std::uint64_t items_revision_ = 0;
     std::unordered_map<const T*, std::uint64_t> ranks_;

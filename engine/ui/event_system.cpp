@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
+#include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -37,10 +37,12 @@ GameObject* EventSystem::Raycast(glm::vec2 p) const {
     std::vector<Canvas*> canvases;
     for (Canvas* c : engine_.FindObjectsOfType<Canvas>()) {
         auto* caster = c->gameObject().GetComponent<GraphicRaycaster>();
-        if (caster && caster->enabled() && c->gameObject().Parent() == nullptr) canvases.push_back(c);
+        if (caster && caster->enabled() && c->gameObject().Parent() == nullptr)
+            canvases.push_back(c);
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
     GameObject* hit = nullptr;
     for (Canvas* c : canvases) HitTest(c->gameObject(), p, hit);
     return hit;

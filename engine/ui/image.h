@@ -23,7 +23,8 @@ public:
     bool fillClockwise = true;
 
     Json Describe() const override {
-        return {{"sprite", sprite}, {"color", {color.r, color.g, color.b, color.a}},
+        return {{"sprite", sprite},
+                {"color", {color.r, color.g, color.b, color.a}},
                 {"fillAmount", fillAmount}};
     }
 };

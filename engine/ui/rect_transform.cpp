@@ -16,7 +16,8 @@ Canvas* RectTransform::RootCanvas() const {
 ScreenRect RectTransform::LocalRect() const {
     ScreenRect parent;
     GameObject* p = gameObject().Parent();
-    if (auto* canvas = gameObject().GetComponent<Canvas>(); canvas && (!p || !p->GetComponent<RectTransform>())) {
+    if (auto* canvas = gameObject().GetComponent<Canvas>();
+        canvas && (!p || !p->GetComponent<RectTransform>())) {
         const glm::vec2 size = canvas->SizeInUnits();
         return {0, 0, size.x, size.y};
     }

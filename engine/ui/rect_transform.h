@@ -26,7 +26,7 @@ public:
         anchoredPosition = {0, 0};
         sizeDelta = {0, 0};
     }
-    ScreenRect LocalRect() const;   // canvas units
+    ScreenRect LocalRect() const;  // canvas units
     ScreenRect ScreenRectPixels() const;
     glm::vec2 ScreenCenter() const;
     Canvas* RootCanvas() const;

@@ -28,7 +28,8 @@ public:
     float outlineWidth = 0.0f;
 
     Json Describe() const override {
-        return {{"text", text}, {"fontSize", fontSize},
+        return {{"text", text},
+                {"fontSize", fontSize},
                 {"color", {color.r, color.g, color.b, color.a}}};
     }
 };

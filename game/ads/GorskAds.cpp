@@ -1,7 +1,7 @@
 #include "game/ads/GorskAds.h"
 
-#include "engine/core/game_object.h"
 #include "engine/base/log.h"
+#include "engine/core/game_object.h"
 #include "sdk/KFMediation.h"
 
 void GorskAds::Awake() {
@@ -30,10 +30,14 @@ void GorskAds::ResetStatics() {
 
 eng::Json GorskAds::DescribeStatics() {
     static const char* answers[] = {"reward", "close", "nofill"};
-    return {{"StopInterTimer", StopInterTimer}, {"InAds", InAds},
+    return {{"StopInterTimer", StopInterTimer},
+            {"InAds", InAds},
             {"StandInRewarded", answers[static_cast<int>(StandInRewarded)]}};
 }
 
 eng::Json GorskAds::Describe() const {
-    return {{"timer", timer}, {"stoptime", stoptime}, {"interstitials", interstitials}, {"rewarded", rewarded}};
+    return {{"timer", timer},
+            {"stoptime", stoptime},
+            {"interstitials", interstitials},
+            {"rewarded", rewarded}};
 }

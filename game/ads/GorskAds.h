@@ -35,7 +35,8 @@ public:
     // Runs `functionDelegate` only when the ad completed. The offer's button, when given, is
     // inert while the request is answered.
     void LaunchRewarded(const std::string& placement, CloseAdDelegate functionDelegate,
-                        const std::string& gained, int howmuch, eng::Ref<eng::GameObject> disablebtn = {});
+                        const std::string& gained, int howmuch,
+                        eng::Ref<eng::GameObject> disablebtn = {});
 
     static void ResetStatics();
     static eng::Json DescribeStatics();

@@ -28,5 +28,7 @@ public:
         BattleOn = false;
         BattleRank.clear();
     }
-    static eng::Json DescribeStatics() { return {{"BattleOn", BattleOn}, {"BattleRank", BattleRank}}; }
+    static eng::Json DescribeStatics() {
+        return {{"BattleOn", BattleOn}, {"BattleRank", BattleRank}};
+    }
 };

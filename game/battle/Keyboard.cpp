@@ -1,6 +1,5 @@
 #include "game/battle/Keyboard.h"
 
-
 void Keyboard::OpenKeybaord() {
     ++_opened;
     // A touch device opens its on-screen keyboard (empty, single line) here. On the desktop

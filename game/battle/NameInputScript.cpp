@@ -38,11 +38,13 @@ void NameInputScript::Awake() {
 void NameInputScript::Start() {
     // Bound for as long as this banner lives; a field that outlives it calls nothing.
     if (userInputField) {
-        userInputField->onEndEdit.AddListener(*this, [self = eng::Ref<NameInputScript>(this)](const std::string&) {
-            if (self) self->SetName();
-        });
+        userInputField->onEndEdit.AddListener(
+            *this, [self = eng::Ref<NameInputScript>(this)](const std::string&) {
+                if (self) self->SetName();
+            });
     }
-    _playerName = eng::Prefs::HasKey(kNameKey) ? eng::Prefs::GetString(kNameKey) : std::string(kDefaultName);
+    _playerName =
+        eng::Prefs::HasKey(kNameKey) ? eng::Prefs::GetString(kNameKey) : std::string(kDefaultName);
     if (_playerName == kDefaultName && bubble) {
         // Invites a first name: bobs until the player sets one.
         auto& tweens = eng::Tweens(engine());

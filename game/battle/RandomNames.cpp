@@ -4,8 +4,8 @@
 #include "engine/core/random.h"
 #include "engine/render/text_mesh.h"
 #include "game/battle/Battle.h"
-#include "game/flow/GameManager.h"
 #include "game/camera/FaceCam.h"
+#include "game/flow/GameManager.h"
 
 void RandomNames::Awake() {
     _facecam.Reset(GetComponent<FaceCam>());
@@ -28,4 +28,6 @@ void RandomNames::Update() {
     if (_facecam) _facecam->ChangeName(lol);
 }
 
-eng::Json RandomNames::Describe() const { return {{"lol", lol}, {"once", once}, {"words", words.size()}}; }
+eng::Json RandomNames::Describe() const {
+    return {{"lol", lol}, {"once", once}, {"words", words.size()}};
+}

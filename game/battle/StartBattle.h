@@ -9,7 +9,8 @@ class StartBattle : public eng::Component {
     ENG_COMPONENT(StartBattle)
 public:
     // Shared, not copied: the level start deals exactly this list to the bots.
-    static inline std::shared_ptr<std::vector<int>> BattleColor = std::make_shared<std::vector<int>>();
+    static inline std::shared_ptr<std::vector<int>> BattleColor =
+        std::make_shared<std::vector<int>>();
     // The match's hats: entry 0 the player's, 1 to 3 the bots'.
     static inline std::vector<int> BattleHat;
 
@@ -17,5 +18,7 @@ public:
         BattleColor = std::make_shared<std::vector<int>>();
         BattleHat.clear();
     }
-    static eng::Json DescribeStatics() { return {{"BattleColor", *BattleColor}, {"BattleHat", BattleHat}}; }
+    static eng::Json DescribeStatics() {
+        return {{"BattleColor", *BattleColor}, {"BattleHat", BattleHat}};
+    }
 };

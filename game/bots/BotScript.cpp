@@ -11,11 +11,11 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/racers/PlayerMovement.h"
+#include "game/racers/RacerId.h"
 #include "game/rings/TorusScript.h"
 #include "game/track/PlatScript.h"
 #include "game/track/SlidingManager.h"
 #include "game/track/SlidingScript.h"
-#include "game/racers/RacerId.h"
 
 namespace {
 
@@ -160,7 +160,8 @@ void BotScript::SearchRamp() {
         } else {
             const int number = RacerNumber(_tagus, 0);
             const int index = kRampSlide[number];
-            eng::GameObject* slide = index >= 0 ? slidingSearch->gameObject().Child(index) : nullptr;
+            eng::GameObject* slide =
+                index >= 0 ? slidingSearch->gameObject().Child(index) : nullptr;
             // A manager with fewer slides than the bot's index gives no ramp.
             auto* script = slide ? slide->GetComponent<SlidingScript>() : nullptr;
             _rampFound.Reset(script && script->jumper ? &script->jumper->transform() : nullptr);
@@ -276,12 +277,25 @@ void BotScript::SetAgentOn(bool on) {
 }
 
 eng::Json BotScript::Describe() const {
-    auto name = [](const auto& ref) { return ref ? eng::Json(ref->gameObject().name()) : eng::Json(nullptr); };
-    return {{"enabled", enabled()},       {"fakeMovement", fakeMovement}, {"stop", stop},
-            {"_frozen", _frozen},         {"goSlide", goSlide},           {"finish", finish},
-            {"start", start},             {"randomSize", randomSize},     {"rankDiffi", rankDiffi},
-            {"_interval", _interval},     {"_diffi", _diffi},             {"_myNumber", _myNumber},
-            {"platSc", name(platSc)},     {"torusSearch", name(torusSearch)},
-            {"_circleFound", name(_circleFound)}, {"_rampFound", name(_rampFound)},
-            {"_whereToGo", name(_whereToGo)}, {"jumper", name(jumper)}};
+    auto name = [](const auto& ref) {
+        return ref ? eng::Json(ref->gameObject().name()) : eng::Json(nullptr);
+    };
+    return {{"enabled", enabled()},
+            {"fakeMovement", fakeMovement},
+            {"stop", stop},
+            {"_frozen", _frozen},
+            {"goSlide", goSlide},
+            {"finish", finish},
+            {"start", start},
+            {"randomSize", randomSize},
+            {"rankDiffi", rankDiffi},
+            {"_interval", _interval},
+            {"_diffi", _diffi},
+            {"_myNumber", _myNumber},
+            {"platSc", name(platSc)},
+            {"torusSearch", name(torusSearch)},
+            {"_circleFound", name(_circleFound)},
+            {"_rampFound", name(_rampFound)},
+            {"_whereToGo", name(_whereToGo)},
+            {"jumper", name(jumper)}};
 }

@@ -23,7 +23,8 @@ eng::Json Vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
 void CamFollow::Awake() {
-    _pmPlayer.Reset(GameManager::Player ? GameManager::Player->GetComponent<PlayerMovement>() : nullptr);
+    _pmPlayer.Reset(GameManager::Player ? GameManager::Player->GetComponent<PlayerMovement>()
+                                        : nullptr);
     gate = _finish = _stopPos = false;
     _posY = _posZ = 0.0f;
     _followSharpness = 0.75f;
@@ -66,7 +67,8 @@ void CamFollow::Follow(float dt) {
     }
     if (lookAt) {
         // The initial pitch stays; the yaw turns with the target, keeping the initial yaw offset.
-        transform().SetEulerAngles({_selfRotation.x, target->EulerAngles().y + _selfRotation.y, 0.0f});
+        transform().SetEulerAngles(
+            {_selfRotation.x, target->EulerAngles().y + _selfRotation.y, 0.0f});
     }
 }
 
@@ -106,7 +108,8 @@ void CamFollow::FramePodium(float dt) {
     const eng::Camera* lens = Lens();
     const float fov = lens ? std::clamp(lens->fieldOfView, 10.0f, 120.0f) : 60.0f;
     // The field of view spans the narrow side: the podium's width fits it in portrait.
-    const float distance = std::clamp(kPodiumHalfWidth / std::tan(glm::radians(fov) * 0.5f), 10.0f, 40.0f);
+    const float distance =
+        std::clamp(kPodiumHalfWidth / std::tan(glm::radians(fov) * 0.5f), 10.0f, 40.0f);
     const glm::vec3 aim = podiumView->Position() + glm::vec3(0.0f, kPodiumAimHeight, 0.0f);
     const float height = 0.75f * distance;
     _newPos = aim + glm::vec3(0.0f, height, -distance);
@@ -132,7 +135,8 @@ void CamFollow::Zoom() {
 
 void CamFollow::TurnToward(const glm::vec3& euler, float dt) {
     const glm::quat goal = eng::QuatFromEuler(euler);
-    transform().SetRotation(glm::slerp(transform().Rotation(), goal, EaseShare(_followSharpness2, dt)));
+    transform().SetRotation(
+        glm::slerp(transform().Rotation(), goal, EaseShare(_followSharpness2, dt)));
 }
 
 void CamFollow::Over(bool podium) {
@@ -205,7 +209,9 @@ bool CamFollow::PlayerWon() const { return _pmPlayer && _pmPlayer->win; }
 eng::Camera* CamFollow::Lens() { return GetComponent<eng::Camera>(); }
 
 eng::Json CamFollow::Describe() const {
-    auto name = [](const auto& ref) { return ref ? eng::Json(ref->gameObject().name()) : eng::Json(nullptr); };
+    auto name = [](const auto& ref) {
+        return ref ? eng::Json(ref->gameObject().name()) : eng::Json(nullptr);
+    };
     return {{"enabled", enabled()},
             {"target", name(target)},
             {"target2", name(target2)},

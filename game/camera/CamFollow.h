@@ -43,8 +43,8 @@ public:
     bool _stopPos = false;   // the end framing holds still (outside the podium framing)
     float _posY = 0.0f;
     float _posZ = 0.0f;
-    float _angle = 0.0f;   // pitch of the end framings
-    float _angle2 = 0.0f;  // yaw of the end framings
+    float _angle = 0.0f;             // pitch of the end framings
+    float _angle2 = 0.0f;            // yaw of the end framings
     float _followSharpness = 0.75f;  // position smoothing, 0..1, higher is slower
     float _followSharpness2 = 0.0f;  // rotation smoothing
     glm::vec3 _selfRotation{0.0f};
@@ -55,8 +55,10 @@ public:
     // followed racer's root does once the racers are placed. Set by the finish; none keeps the
     // racer-relative framing.
     eng::Ref<eng::Transform> podiumView;
-    static constexpr float kPodiumHalfWidth = 5.0f;  // the three steps and their racers, with margins
-    static constexpr float kPodiumAimHeight = 2.4f;  // where the framing looks, above the podium's foot
+    static constexpr float kPodiumHalfWidth =
+        5.0f;  // the three steps and their racers, with margins
+    static constexpr float kPodiumAimHeight =
+        2.4f;  // where the framing looks, above the podium's foot
 
     eng::Ref<PlayerMovement> _pmPlayer;
     eng::Ref<PlayerMovement> _pm;  // the racer of the fall guard

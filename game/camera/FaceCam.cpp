@@ -13,7 +13,8 @@ void FaceCam::Awake() {
     _tmpro.Reset(GetComponent<eng::TextMesh>());
     name1 = _tmpro ? _tmpro->text : std::string();
     speedname = std::string(kSpeedIcon) + name1;
-    _whichone = WhichOne(player ? std::string_view(player->gameObject().tag()) : std::string_view());
+    _whichone =
+        WhichOne(player ? std::string_view(player->gameObject().tag()) : std::string_view());
     _isPlayer = _whichone == 0;
     _mycol = kNameColor;
 }
@@ -83,9 +84,7 @@ void FaceCam::ChangeName(const std::string& name) {
     if (_tmpro) _tmpro->text = name1;
 }
 
-std::int32_t FaceCam::WhichOne(std::string_view tag) {
-    return racers::NumberOf(tag, 0);
-}
+std::int32_t FaceCam::WhichOne(std::string_view tag) { return racers::NumberOf(tag, 0); }
 
 eng::Transform* FaceCam::MainCamera(const eng::Engine& engine) {
     eng::GameObject* camera = engine.FindWithTag(tags::kMainCamera);

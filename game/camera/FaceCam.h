@@ -28,7 +28,7 @@ public:
     // Scene values.
     eng::Ref<eng::Transform> player;  // the racer's root
     glm::vec3 offset{0.0f};
-    eng::Ref<eng::TextMesh> full;     // the player's full-size label
+    eng::Ref<eng::TextMesh> full;  // the player's full-size label
 
     float y = 0.0f;  // current height above the racer: offset.y + the racer's scale
     std::string name1;

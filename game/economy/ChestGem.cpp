@@ -7,7 +7,8 @@
 #include "engine/platform/haptics.h"
 
 void ChestGem::Update() {
-    if (open && _interval > 0 && Component::time().FrameCount() % _interval == 0) eng::Haptics::Light();
+    if (open && _interval > 0 && Component::time().FrameCount() % _interval == 0)
+        eng::Haptics::Light();
 }
 
 void ChestGem::OpenIt() {
@@ -41,7 +42,9 @@ eng::Routine ChestGem::CloseLater() {
     _opening = false;  // a lid still rising past the sparkle does not start it
     co_await eng::WaitSeconds{kCloseDelay};
     if (topChest) {
-        eng::Tweens(engine()).LocalRotate(topChest->transform(), {0, 0, 0}, time * 2.0f).SetEase(myease);
+        eng::Tweens(engine())
+            .LocalRotate(topChest->transform(), {0, 0, 0}, time * 2.0f)
+            .SetEase(myease);
     }
 }
 

@@ -17,7 +17,8 @@
 int CounterValue(const std::string& text) {
     // The first whole number in the text, with its sign; none counts as 0, and a number past
     // the int range is held at its end.
-    const auto digit = std::find_if(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    const auto digit =
+        std::find_if(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
     if (digit == text.end()) return 0;
     const bool negative = digit != text.begin() && *(digit - 1) == '-';
     long long value = 0;

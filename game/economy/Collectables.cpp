@@ -179,12 +179,11 @@ void Collectables::SaveGem() { eng::Prefs::SetInt(kGemsKey, _gemNb); }
 void Collectables::AddGemShop() {
     if (!GameManager::GorskAds) return;
     eng::Ref<Collectables> self(this);
-    GameManager::GorskAds->LaunchRewarded(
-        "ShopGem",
-        [self] {
-            if (self) self->AddGemFix();
-        },
-        "Gem", 500, {});
+    GameManager::GorskAds->LaunchRewarded("ShopGem",
+                                          [self] {
+                                              if (self) self->AddGemFix();
+                                          },
+                                          "Gem", 500, {});
 }
 
 void Collectables::AddGemFix() {
@@ -225,7 +224,8 @@ eng::GameObject* Collectables::SpawnBurst(glm::vec2 at, int howmuch, bool finish
     return &burst;
 }
 
-void Collectables::EndGem(int gameToGive, eng::Ref<eng::GameObject> prevGo, eng::Ref<eng::GameObject> nextGo) {
+void Collectables::EndGem(int gameToGive, eng::Ref<eng::GameObject> prevGo,
+                          eng::Ref<eng::GameObject> nextGo) {
     const bool endsLevel = gameToGive == 0;
     eng::GameObject* burst = SpawnBurst(endsLevel ? glm::vec2(0, 0) : glm::vec2(0, 250),
                                         endsLevel ? Truncate(score) : gameToGive, endsLevel);
@@ -366,7 +366,8 @@ void Collectables::BtnSize() {
     eng::GameObject* price = ChildOf(buttonSize, 4);
     SetShadowed(price, "Nice");
     if (price) {
-        if (auto* rt = price->GetComponent<eng::ui::RectTransform>()) rt->anchoredPosition.x = kMaxPriceX;
+        if (auto* rt = price->GetComponent<eng::ui::RectTransform>())
+            rt->anchoredPosition.x = kMaxPriceX;
     }
     SetActive(ChildOf(buttonSize, 5), false);  // the price's gem icon
 }

@@ -41,7 +41,8 @@ void Gem::OnEnable() {
                 tweens.Scale(transform(), _scaleme + glm::vec3(0.15f), _speedrand).SetEase(myease))
         .Insert(_speedrand, tweens
                                 .TweenVec2(
-                                    transform(), [rect] { return rect ? rect->anchoredPosition : glm::vec2(0); },
+                                    transform(),
+                                    [rect] { return rect ? rect->anchoredPosition : glm::vec2(0); },
                                     [rect](const glm::vec2& p) {
                                         if (rect) rect->anchoredPosition = p;
                                     },

@@ -29,7 +29,8 @@ void GemManager::OnEnable() {
     for (const auto& gem : _gems) {
         if (!gem) continue;
         gem->gameObject().SetActive(false);
-        if (gem->transform().Parent() != &transform()) gem->transform().SetParent(&transform(), false);
+        if (gem->transform().Parent() != &transform())
+            gem->transform().SetParent(&transform(), false);
     }
 }
 
@@ -41,7 +42,8 @@ void GemManager::SplashGem() {
     result = static_cast<float>(howmuch - part * kGems);
     eng::ui::RectTransform* icon = nullptr;
     if (_collectables) {
-        if (eng::GameObject* o = _collectables->CounterIcon()) icon = o->GetComponent<eng::ui::RectTransform>();
+        if (eng::GameObject* o = _collectables->CounterIcon())
+            icon = o->GetComponent<eng::ui::RectTransform>();
     }
     for (const auto& gem : _gems) {
         if (!gem) continue;
@@ -114,7 +116,12 @@ void GemManager::ReloadLevel() {
 }
 
 eng::Json GemManager::Describe() const {
-    return {{"howmuch", howmuch}, {"part", part},       {"result", result},
-            {"finish", finish},   {"over", _over},      {"endLevel", _endLevel},
-            {"levelStart", _levelStart}, {"reloadWaiting", _reloadWaiting}};
+    return {{"howmuch", howmuch},
+            {"part", part},
+            {"result", result},
+            {"finish", finish},
+            {"over", _over},
+            {"endLevel", _endLevel},
+            {"levelStart", _levelStart},
+            {"reloadWaiting", _reloadWaiting}};
 }

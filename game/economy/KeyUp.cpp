@@ -24,8 +24,9 @@ void KeyUp::OnEnable() {
     // The slot is the one that was next when the key first flew.
     if (_slot < 0) {
         _slot = SlotFor(_collectables ? _collectables->GetKeys() : 0);
-        eng::GameObject* slot =
-            _collectables && _collectables->keyManager ? _collectables->keyManager->Child(_slot) : nullptr;
+        eng::GameObject* slot = _collectables && _collectables->keyManager
+                                    ? _collectables->keyManager->Child(_slot)
+                                    : nullptr;
         gemOb.Reset(slot ? slot->GetComponent<eng::ui::RectTransform>() : nullptr);
     }
     _rectTransform->anchoredPosition = _startPosition;
@@ -39,10 +40,12 @@ void KeyUp::OnEnable() {
     auto seq = tweens.CreateSequence();
     seq.SetTarget(transform())
         .Insert(0.0f, tweens.Scale(transform(), _scaleme, kPop).SetEase(myease))
-        .Insert(kPop - 0.1f, tweens.Scale(transform(), _scaleme + glm::vec3(0.15f), kPop).SetEase(myease))
+        .Insert(kPop - 0.1f,
+                tweens.Scale(transform(), _scaleme + glm::vec3(0.15f), kPop).SetEase(myease))
         .Insert(kPop, tweens
                           .TweenVec2(
-                              transform(), [rect] { return rect ? rect->anchoredPosition : glm::vec2(0); },
+                              transform(),
+                              [rect] { return rect ? rect->anchoredPosition : glm::vec2(0); },
                               [rect](const glm::vec2& p) {
                                   if (rect) rect->anchoredPosition = p;
                               },

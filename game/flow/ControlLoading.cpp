@@ -7,7 +7,9 @@
 
 using KiteflySdk::TrackingAutorization::KFTrackingAutorization;
 
-void ControlLoading::Awake() { KFTrackingAutorization::OnInitialized.Subscribe(this, &ControlLoading::GoToGame); }
+void ControlLoading::Awake() {
+    KFTrackingAutorization::OnInitialized.Subscribe(this, &ControlLoading::GoToGame);
+}
 
 void ControlLoading::OnDestroy() {
     // The hook lives for the process; the loading scene's handler goes with the scene.

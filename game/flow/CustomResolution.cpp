@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
+#include "engine/core/engine.h"
 #include "engine/core/screen.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
@@ -66,5 +66,6 @@ eng::Routine CustomResolution::SetUp() {
 }
 
 eng::Json CustomResolution::Describe() const {
-    return {{"scaleDownFactor", scaleDownFactor}, {"width", width}, {"height", height}, {"ran", _ran}};
+    return {
+        {"scaleDownFactor", scaleDownFactor}, {"width", width}, {"height", height}, {"ran", _ran}};
 }

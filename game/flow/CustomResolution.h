@@ -12,7 +12,7 @@ public:
     static constexpr const char* kLastSceneKey = "_last_scene_";
 
     float scaleDownFactor = 1.5f;
-    std::int32_t width = 828;   // used when scaleDownFactor <= 0
+    std::int32_t width = 828;  // used when scaleDownFactor <= 0
     std::int32_t height = 1792;
 
     void Start() override;

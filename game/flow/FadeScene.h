@@ -18,7 +18,7 @@ public:
     static constexpr const char* kQuoteKey = "QuoteNb";
     static constexpr float kCovered = 1.2f;  // the fade value at which the screen is covered
     static constexpr float kSpeed = 7.5f;
-    static constexpr float kCoverRate = 0.5f * kSpeed;    // per second
+    static constexpr float kCoverRate = 0.5f * kSpeed;     // per second
     static constexpr float kUncoverRate = 0.35f * kSpeed;  // per second
 
     float t = kCovered;

@@ -16,7 +16,7 @@ public:
     static constexpr float kCovered = 1.2f;
     static constexpr float kSpeed = 7.5f;
 
-    eng::Ref<eng::GameObject> keys;  // the home screen's key counter
+    eng::Ref<eng::GameObject> keys;   // the home screen's key counter
     eng::Ref<ShopSkybox> skopskybox;  // the shops' sky switcher (none until the shops exist)
     bool startGame = false;
     eng::Ref<GameManager> gm;

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/anim/tween_system.h"
 #include "engine/base/log.h"
+#include "engine/core/engine.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/event_system.h"
+#include "game/GameTags.h"
 #include "game/ads/GorskAds.h"
 #include "game/battle/Battle.h"
 #include "game/battle/StartBattle.h"
 #include "game/bots/BotScript.h"
+#include "game/camera/CamFollow.h"
 #include "game/economy/Collectables.h"
 #include "game/economy/Offline.h"
 #include "game/economy/Shop.h"
@@ -24,12 +26,10 @@
 #include "game/outcome/EndManager.h"
 #include "game/outcome/Score.h"
 #include "game/outcome/WinOrDead.h"
-#include "game/camera/CamFollow.h"
 #include "game/rings/ColorManager.h"
 #include "game/rings/PlayerColor.h"
 #include "sdk/KFAnalytics.h"
 #include "sdk/vendors/FacebookSdk.h"
-#include "game/GameTags.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ void GameManager::Awake() {
 
     FadeSceneGo.Reset(fadeScene ? &fadeScene->gameObject() : nullptr);
 
-    if (eng::Prefs::HasKey("Vibrate")) eng::Haptics::SetEnabled(eng::Prefs::GetInt("Vibration") == 1);
+    if (eng::Prefs::HasKey("Vibrate"))
+        eng::Haptics::SetEnabled(eng::Prefs::GetInt("Vibration") == 1);
 
     Rando = random().Range(100, 200);
     Fpscounter.Reset(On<FPSCounter>(fps));
@@ -166,7 +167,8 @@ void GameManager::StartLevel() {
     Hide(keyManagerUI);
 
     if (Player) {
-        if (eng::GameObject* body = Player->Child(0)) body->transform().SetLocalPosition({2.5f, 0.7f, 0.0f});
+        if (eng::GameObject* body = Player->Child(0))
+            body->transform().SetLocalPosition({2.5f, 0.7f, 0.0f});
     }
     if (bots) {
         const glm::vec3 spots[3] = {{-5.0f, 0.7f, 0.0f}, {-2.5f, 0.7f, 0.0f}, {5.0f, 0.7f, 0.0f}};
@@ -177,7 +179,8 @@ void GameManager::StartLevel() {
     }
     Hide(menuUi);
 
-    MypColor = _pcolor && _pcolor->color < 7 ? _pcolor->newcolors : eng::Color32{120, 120, 120, 255};
+    MypColor =
+        _pcolor && _pcolor->color < 7 ? _pcolor->newcolors : eng::Color32{120, 120, 120, 255};
 
     if (Battle::BattleOn) {
         allColorBis = StartBattle::BattleColor;
@@ -198,8 +201,8 @@ void GameManager::StartLevel() {
 
     if (mRaycaster) mRaycaster->SetEnabled(true);
 
-    KiteflySdk::Analytics::KFAnalytics::NewProgressionEvent(KiteflySdk::Analytics::LevelStatus::Start,
-                                                           "Level " + std::to_string(_level), "", -1);
+    KiteflySdk::Analytics::KFAnalytics::NewProgressionEvent(
+        KiteflySdk::Analytics::LevelStatus::Start, "Level " + std::to_string(_level), "", -1);
 
     Start = true;
     Hide(startUI);

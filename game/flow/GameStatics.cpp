@@ -12,13 +12,17 @@
 namespace game {
 
 void RegisterProcessState() {
-    eng::ProcessState::Register("GameManager", &GameManager::ResetStatics, &GameManager::DescribeStatics);
-    eng::ProcessState::Register("LevelPattern", &LevelPattern::ResetStatics, &LevelPattern::DescribeStatics);
+    eng::ProcessState::Register("GameManager", &GameManager::ResetStatics,
+                                &GameManager::DescribeStatics);
+    eng::ProcessState::Register("LevelPattern", &LevelPattern::ResetStatics,
+                                &LevelPattern::DescribeStatics);
     eng::ProcessState::Register("Battle", &Battle::ResetStatics, &Battle::DescribeStatics);
-    eng::ProcessState::Register("LevelManager", &LevelManager::ResetStatics, &LevelManager::DescribeStatics);
+    eng::ProcessState::Register("LevelManager", &LevelManager::ResetStatics,
+                                &LevelManager::DescribeStatics);
     eng::ProcessState::Register("GorskAds", &GorskAds::ResetStatics, &GorskAds::DescribeStatics);
     eng::ProcessState::Register("WinOrDead", &WinOrDead::ResetStatics, &WinOrDead::DescribeStatics);
-    eng::ProcessState::Register("StartBattle", &StartBattle::ResetStatics, &StartBattle::DescribeStatics);
+    eng::ProcessState::Register("StartBattle", &StartBattle::ResetStatics,
+                                &StartBattle::DescribeStatics);
 }
 
 }  // namespace game

@@ -31,5 +31,7 @@ void Level::DisplayLevel(int number) {
 }
 
 eng::Json Level::Describe() const {
-    return {{"level", level}, {"_newMember", _newMember}, {"text", tmPro2 ? eng::Json(tmPro2->text) : eng::Json(nullptr)}};
+    return {{"level", level},
+            {"_newMember", _newMember},
+            {"text", tmPro2 ? eng::Json(tmPro2->text) : eng::Json(nullptr)}};
 }

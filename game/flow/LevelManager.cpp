@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/base/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
@@ -31,7 +31,8 @@ void LevelManager::Update() {
 
 void LevelManager::LoadScene(int index) {
     if (!engine().HasScene(index)) {
-        eng::Log::Error("LevelManager.LoadScene: there is no scene with build index " + std::to_string(index));
+        eng::Log::Error("LevelManager.LoadScene: there is no scene with build index " +
+                        std::to_string(index));
         return;
     }
     if (_loading) return;  // one load at a time

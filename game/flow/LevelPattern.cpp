@@ -3,8 +3,8 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
+#include "engine/core/engine.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/text_format.h"
@@ -40,15 +40,18 @@ int RemoteOrSaved(const char* key, int saved) {
     const int v = KFRemoteConfig::GetIntValue(key);
     if (v != -1) return v;
     const KiteflySdk::KFValue& raw = table->at(key);
-    const bool reallyMinusOne = (std::holds_alternative<double>(raw) && std::get<double>(raw) == -1.0) ||
-                                (std::holds_alternative<std::string>(raw) &&
-                                 eng::ParseInteger(std::get<std::string>(raw)) == -1);
+    const bool reallyMinusOne =
+        (std::holds_alternative<double>(raw) && std::get<double>(raw) == -1.0) ||
+        (std::holds_alternative<std::string>(raw) &&
+         eng::ParseInteger(std::get<std::string>(raw)) == -1);
     return reallyMinusOne ? -1 : saved;
 }
 
 }  // namespace
 
-void LevelPattern::Awake() { KFRemoteConfig::OnValueFetched.Subscribe(this, &LevelPattern::FetchComplete); }
+void LevelPattern::Awake() {
+    KFRemoteConfig::OnValueFetched.Subscribe(this, &LevelPattern::FetchComplete);
+}
 
 void LevelPattern::OnDestroy() {
     // The hook lives for the process; this scene's handler goes with the scene.
@@ -120,7 +123,8 @@ void LevelPattern::CheckSavePattern() {
 }
 
 void LevelPattern::SpawnPattern() {
-    if (_pattern < static_cast<int>(levels2.size()) && levels2[static_cast<std::size_t>(_pattern)]) {
+    if (_pattern < static_cast<int>(levels2.size()) &&
+        levels2[static_cast<std::size_t>(_pattern)]) {
         const eng::Prefab& course = *levels2[static_cast<std::size_t>(_pattern)];
         spawnedCourse.Reset(&engine().Instantiate(course));
     }
@@ -144,8 +148,11 @@ void LevelPattern::ResetStatics() {
 }
 
 eng::Json LevelPattern::DescribeStatics() {
-    return {{"FirstTime", FirstTime}, {"PlatosStat", PlatosStat}, {"EndLevelInt", EndLevelInt},
-            {"_isDone", _isDone},     {"OkToLoad", OkToLoad}};
+    return {{"FirstTime", FirstTime},
+            {"PlatosStat", PlatosStat},
+            {"EndLevelInt", EndLevelInt},
+            {"_isDone", _isDone},
+            {"OkToLoad", OkToLoad}};
 }
 
 eng::Json LevelPattern::Describe() const {

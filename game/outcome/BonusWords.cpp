@@ -28,7 +28,8 @@ void BonusWords::ChangeScale(bool isplayer, const glm::vec4& colours) {
     }
     if (word == "Zinger!") {
         if (smiley) {
-            if (auto* rt = smiley->GetComponent<eng::ui::RectTransform>()) rt->anchoredPosition.x += 47.0f;
+            if (auto* rt = smiley->GetComponent<eng::ui::RectTransform>())
+                rt->anchoredPosition.x += 47.0f;
         }
         textos->alignment = eng::ui::TextAlign::Center;
     }

@@ -52,7 +52,8 @@ void DonutPattern::FullBackground() {
     const int n = static_cast<int>(backImg.size());
     if (n > 0) {
         const int here = Wrap(_backgroundInt, n);
-        const int later = _backgroundInt + 2 < static_cast<int>(background.size()) ? _backgroundInt + 2 : 0;
+        const int later =
+            _backgroundInt + 2 < static_cast<int>(background.size()) ? _backgroundInt + 2 : 0;
         if (map1) EndManager::ShowPicture(*map1, backImg[static_cast<std::size_t>(here)]);
         if (map2) EndManager::ShowPicture(*map2, backImg[static_cast<std::size_t>(Wrap(later, n))]);
     }
@@ -65,6 +66,9 @@ void DonutPattern::FullBackground() {
 }
 
 eng::Json DonutPattern::Describe() const {
-    return {{"_fill", _fill}, {"_bonus", _bonus}, {"_donutPlayers", _donutPlayers},
-            {"_backgroundInt", _backgroundInt}, {"_noBonus", _noBonus}};
+    return {{"_fill", _fill},
+            {"_bonus", _bonus},
+            {"_donutPlayers", _donutPlayers},
+            {"_backgroundInt", _backgroundInt},
+            {"_noBonus", _noBonus}};
 }

@@ -7,21 +7,21 @@
 
 #include "engine/anim/ease.h"
 #include "engine/anim/tween_system.h"
+#include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/base/log.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_mesh.h"
+#include "game/GameTags.h"
+#include "game/camera/CamFollow.h"
+#include "game/camera/FaceCam.h"
 #include "game/economy/ChestGem.h"
 #include "game/flow/GameManager.h"
 #include "game/outcome/WinOrDead.h"
-#include "game/camera/CamFollow.h"
-#include "game/camera/FaceCam.h"
 #include "game/racers/PlayerMovement.h"
 #include "game/rings/PlayerColor.h"
 #include "game/track/Door.h"
 #include "game/track/Gate.h"
-#include "game/GameTags.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ eng::Color32 EndGame::OutlineColor(eng::Color32 fill, int colorIndex) {
 void EndGame::Start() {
     _wod = GameManager::Wod;
     _colorManager = GameManager::ColorManager;
-    if (eng::GameObject* cam = engine().FindWithTag(tags::kMainCamera)) _cm.Reset(cam->GetComponent<CamFollow>());
+    if (eng::GameObject* cam = engine().FindWithTag(tags::kMainCamera))
+        _cm.Reset(cam->GetComponent<CamFollow>());
     if (_cm && pod) _cm->podiumView = &pod->transform();
     _multi = 1.0f;
     lose = false;
@@ -98,7 +99,8 @@ void EndGame::LayOutEndBar() {
             const std::string label = BlockLabel(_multi);
             for (int k = 2; k < 4; ++k) {
                 eng::Transform* part = body->Child(k);
-                if (auto* t = part ? part->gameObject().GetComponent<eng::TextMesh>() : nullptr) t->text = label;
+                if (auto* t = part ? part->gameObject().GetComponent<eng::TextMesh>() : nullptr)
+                    t->text = label;
             }
             _multi += 0.2f;
         }
@@ -148,7 +150,9 @@ void EndGame::HeWins(bool podiumLayout) {
     if (!podium && riseUp) {
         riseUp->SetPosition(_initialpos);
         const float z = riseUp->LocalPosition().z;
-        eng::Tweens(engine()).LocalMove(*riseUp, {0.0f, 0.0f, z}, kRiseSeconds).SetEase(eng::Ease::Linear);
+        eng::Tweens(engine())
+            .LocalMove(*riseUp, {0.0f, 0.0f, z}, kRiseSeconds)
+            .SetEase(eng::Ease::Linear);
     }
 }
 
@@ -167,7 +171,8 @@ void EndGame::PlaceRank() {
     };
     if (eng::GameObject* first = entry(0)) {
         SetText(rank1Name, BannerName(*first));
-        if (auto* pm = first->GetComponent<PlayerMovement>(); pm && rank1) pm->GetOnTop(rank1->Position());
+        if (auto* pm = first->GetComponent<PlayerMovement>(); pm && rank1)
+            pm->GetOnTop(rank1->Position());
     }
     const eng::Ref<eng::Transform> spots[2] = {rank2, rank3};
     const eng::Ref<eng::TextMesh> names[2] = {rank2Name, rank3Name};
@@ -190,9 +195,18 @@ void EndGame::PlaceRank() {
 void EndGame::ColorPodium(eng::Color32 outM, int place) {
     int from = 0, to = 0;  // steps [from, to)
     switch (place) {
-        case 1: from = 0; to = 5; break;
-        case 2: from = 5; to = 9; break;
-        case 3: from = 9; to = 13; break;
+        case 1:
+            from = 0;
+            to = 5;
+            break;
+        case 2:
+            from = 5;
+            to = 9;
+            break;
+        case 3:
+            from = 9;
+            to = 13;
+            break;
         default: return;
     }
     const glm::vec4 c = outM.ToFloat();
@@ -220,21 +234,16 @@ void EndGame::Chest(eng::Transform& trans) {
                      [self, mult] {
                          if (!self || !self->_wod) return;
                          eng::GameObject* who = GameManager::Player.get();
-                         self->_wod->YouWin(kChestScore, who ? who->transform() : self->transform(), mult,
-                                            true, self->podium);
+                         self->_wod->YouWin(kChestScore, who ? who->transform() : self->transform(),
+                                            mult, true, self->podium);
                      })
         .SetTarget(*this);
 }
 
 eng::Json EndGame::Describe() const {
-    return {{"podium", podium},
-            {"lose", lose},
-            {"_win", _win},
-            {"_stoprank", _stoprank},
-            {"_multi", _multi},
-            {"_outl", eng::ToJson(_outl)},
-            {"_once2", _once2},
-            {"chestMultiplier", _chestMultiplier},
-            {"heLose", heLose},
-            {"blocks", multGroup ? multGroup->ChildCount() : 0}};
+    return {{"podium", podium}, {"lose", lose},
+            {"_win", _win},     {"_stoprank", _stoprank},
+            {"_multi", _multi}, {"_outl", eng::ToJson(_outl)},
+            {"_once2", _once2}, {"chestMultiplier", _chestMultiplier},
+            {"heLose", heLose}, {"blocks", multGroup ? multGroup->ChildCount() : 0}};
 }

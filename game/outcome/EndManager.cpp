@@ -144,7 +144,8 @@ void EndManager::ShowProgress() {
     if (_fill >= 3) {
         PaintStep(fill3.get(), true, *this);
         eng::GameObject* frameGo = map2 ? map2->gameObject().Parent() : nullptr;
-        if (auto* img = frameGo ? frameGo->GetComponent<eng::ui::Image>() : nullptr) img->color = glm::vec4(1.0f);
+        if (auto* img = frameGo ? frameGo->GetComponent<eng::ui::Image>() : nullptr)
+            img->color = glm::vec4(1.0f);
         if (fillus) fillus->fillAmount = 1.0f;
         _fill = 0;
         eng::Prefs::SetInt("Fill", 0);

@@ -64,7 +64,9 @@ public:
     void ShowProgress();
 
     // Worlds 1, 4, 7 and 10 play under the warm sky.
-    static bool WarmWorld(int world) { return world == 1 || world == 4 || world == 7 || world == 10; }
+    static bool WarmWorld(int world) {
+        return world == 1 || world == 4 || world == 7 || world == 10;
+    }
     // The later world the progress panel shows beside world `world` of `count`.
     static int LaterWorld(int world, int count, int ahead);
     // Shows `picture` in `image`.

@@ -40,7 +40,8 @@ eng::Routine NumberCounter::CountText(int from, int newValue) {
             const double wait = 1.0 / countFPS;
             const double raw = (static_cast<double>(target) - current) / steps;
             // Never a zero step while there is a difference.
-            const long long step = static_cast<long long>(raw > 0 ? std::ceil(raw) : std::floor(raw));
+            const long long step =
+                static_cast<long long>(raw > 0 ? std::ceil(raw) : std::floor(raw));
             while (current != target) {
                 const long long next = static_cast<long long>(current) + step;
                 current = static_cast<int>(current < target ? std::min<long long>(next, target)
@@ -60,10 +61,7 @@ eng::Routine NumberCounter::CountText(int from, int newValue) {
 }
 
 eng::Json NumberCounter::Describe() const {
-    return {{"value", _value},
-            {"countFPS", countFPS},
-            {"duration", duration},
-            {"sign", sign},
-            {"counting", Counting()},
-            {"text", text ? eng::Json(text->text) : eng::Json(nullptr)}};
+    return {{"value", _value},        {"countFPS", countFPS},
+            {"duration", duration},   {"sign", sign},
+            {"counting", Counting()}, {"text", text ? eng::Json(text->text) : eng::Json(nullptr)}};
 }

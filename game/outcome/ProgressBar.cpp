@@ -37,6 +37,8 @@ void ProgressBar::FixedUpdate() {
 float ProgressBar::Fill() const { return _image ? _image->fillAmount : 0.0f; }
 
 eng::Json ProgressBar::Describe() const {
-    return {{"fill", Fill()}, {"_maxDistance", _maxDistance}, {"_level", _level},
+    return {{"fill", Fill()},
+            {"_maxDistance", _maxDistance},
+            {"_level", _level},
             {"finish", finishGo ? eng::Json(finishGo->name()) : eng::Json(nullptr)}};
 }

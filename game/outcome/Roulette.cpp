@@ -28,7 +28,8 @@ int ReadGems(const std::string& shown) {
 }
 
 int ClampToInt(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 eng::ui::Text* Shadow(const eng::Ref<eng::ui::Text>& text) {
@@ -68,8 +69,12 @@ void Roulette::StartNeedle() {
     SetNeedleX(-kSweep);
     auto self = eng::Ref<Roulette>(this);
     _needle = eng::Tweens(engine())
-                  .TweenFloat(*this, [self] { return self ? self->_needleX : 0.0f; },
-                              [self](float x) { if (self) self->SetNeedleX(x); }, kSweep, sweepSeconds)
+                  .TweenFloat(
+                      *this, [self] { return self ? self->_needleX : 0.0f; },
+                      [self](float x) {
+                          if (self) self->SetNeedleX(x);
+                      },
+                      kSweep, sweepSeconds)
                   .SetEase(eng::Ease::InOutSine)
                   .SetLoops(-1, eng::LoopType::Yoyo);
 }
@@ -91,7 +96,11 @@ void Roulette::Choosed(eng::GameObject& go) {
     if (!GameManager::GorskAds || _stopped) return;
     auto self = eng::Ref<Roulette>(this);
     GameManager::GorskAds->LaunchRewarded(
-        "Roulette", [self] { if (self) self->AfterChoosed(); }, "GemsMult", ClampToInt(Price()), eng::Ref<eng::GameObject>(go));
+        "Roulette",
+        [self] {
+            if (self) self->AfterChoosed();
+        },
+        "GemsMult", ClampToInt(Price()), eng::Ref<eng::GameObject>(go));
 }
 
 void Roulette::AfterChoosed() {
@@ -102,6 +111,8 @@ void Roulette::AfterChoosed() {
 }
 
 eng::Json Roulette::Describe() const {
-    return {{"multiplicator", multiplicator}, {"_value", _value}, {"stopped", _stopped},
+    return {{"multiplicator", multiplicator},
+            {"_value", _value},
+            {"stopped", _stopped},
             {"needleX", _needleX}};
 }

@@ -15,10 +15,10 @@ public:
     // The needle. Its local x on the dial, -kSweep .. kSweep, picks the multiplier; the needle
     // is placed along its parent's width by that x, so the dial can be drawn at any scale.
     eng::Ref<eng::ui::RectTransform> slider;
-    eng::Ref<eng::ui::Text> gems;             // the level's gems, as shown on the panel
-    eng::Ref<eng::ui::Text> price;            // gems after the multiplier (child 0: its shadow)
-    eng::Ref<eng::ui::Text> get;              // "GET X" + multiplier (child 0: its shadow)
-    float sweepSeconds = 0.9f;                // one pass of the needle from side to side
+    eng::Ref<eng::ui::Text> gems;   // the level's gems, as shown on the panel
+    eng::Ref<eng::ui::Text> price;  // gems after the multiplier (child 0: its shadow)
+    eng::Ref<eng::ui::Text> get;    // "GET X" + multiplier (child 0: its shadow)
+    float sweepSeconds = 0.9f;      // one pass of the needle from side to side
     int multiplicator = 2;
 
     void Start() override;

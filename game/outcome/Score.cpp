@@ -43,7 +43,9 @@ void Score::ExactScore(const std::string& tagos, float value) {
 int Score::GetRank(const std::string& tagos) const {
     auto ordered = Counts;
     // A tally that is not a number ranks below every other, so the order stays well defined.
-    const auto key = [](float v) { return std::isnan(v) ? -std::numeric_limits<float>::infinity() : v; };
+    const auto key = [](float v) {
+        return std::isnan(v) ? -std::numeric_limits<float>::infinity() : v;
+    };
     std::stable_sort(ordered.begin(), ordered.end(),
                      [&](const auto& a, const auto& b) { return key(a.second) > key(b.second); });
     for (std::size_t i = 0; i < ordered.size(); ++i) {
@@ -63,5 +65,8 @@ bool Score::HesHe(const std::string& name) const {
 eng::Json Score::Describe() const {
     eng::Json counts = eng::Json::object();
     for (const auto& [tag, tally] : Counts) counts[tag] = tally;
-    return {{"score", score}, {"rankFinish", _rankFinish}, {"Counts", counts}, {"secondRound", secondRound}};
+    return {{"score", score},
+            {"rankFinish", _rankFinish},
+            {"Counts", counts},
+            {"secondRound", secondRound}};
 }

@@ -17,9 +17,11 @@ public:
     eng::Ref<eng::ui::Text> tmPro;
     std::vector<std::string> secondRound;
     // Tally per racer tag, in insertion order.
-    std::vector<std::pair<std::string, float>> Counts{
-        {std::string(tags::kPlayer), 0.0f}, {std::string(tags::kEnnemy), 0.0f}, {std::string(tags::kEnnemy1), 0.0f},
-        {std::string(tags::kEnnemy2), 0.0f}, {std::string(tags::kEnnemy3), 0.0f}};
+    std::vector<std::pair<std::string, float>> Counts{{std::string(tags::kPlayer), 0.0f},
+                                                      {std::string(tags::kEnnemy), 0.0f},
+                                                      {std::string(tags::kEnnemy1), 0.0f},
+                                                      {std::string(tags::kEnnemy2), 0.0f},
+                                                      {std::string(tags::kEnnemy3), 0.0f}};
 
     void Start() override;
 

@@ -28,7 +28,8 @@ void WinAnim::StopAll() {
     _pulse.Kill();
 }
 
-void WinAnim::Pop(const eng::Ref<eng::GameObject>& part, float to, float duration, float delay, bool outBack) {
+void WinAnim::Pop(const eng::Ref<eng::GameObject>& part, float to, float duration, float delay,
+                  bool outBack) {
     if (!part) return;
     part->transform().SetLocalScale(glm::vec3(0.0f));
     auto tween = eng::Tweens(engine()).Scale(part->transform(), to, duration);
@@ -44,8 +45,12 @@ void WinAnim::OnEnable() {
     if (dimed) {
         dimed->SetAlpha(0.0f);
         eng::Ref<eng::ui::Image> img = dimed;
-        _dim = tweens.TweenFloat(*dimed, [img] { return img ? img->Alpha() : 0.0f; },
-                                 [img](float a) { if (img) img->SetAlpha(a); }, dimTo, 1.0f);
+        _dim = tweens.TweenFloat(
+            *dimed, [img] { return img ? img->Alpha() : 0.0f; },
+            [img](float a) {
+                if (img) img->SetAlpha(a);
+            },
+            dimTo, 1.0f);
     }
     if (win) {
         Pop(earned, 1.0f, 0.2f);
@@ -70,18 +75,21 @@ void WinAnim::OnEnable() {
     const float pulseTo = win ? kWinPulse : kLosePulse;
     auto self = eng::Ref<WinAnim>(this);
     _sequence2 = tweens.CreateSequence();
-    _sequence2.SetTarget(*this).AppendInterval(1.5f).AppendInterval(1.0f).AppendCallback([self, pulseTo] {
-        if (!self || !self->continueBtn) return;
-        self->_pulse = eng::Tweens(self->engine())
-                           .Scale(self->continueBtn->transform(), pulseTo, 0.2f)
-                           .SetEase(eng::Ease::OutSine)
-                           .SetLoops(-1, eng::LoopType::Yoyo);
-    });
+    _sequence2.SetTarget(*this).AppendInterval(1.5f).AppendInterval(1.0f).AppendCallback(
+        [self, pulseTo] {
+            if (!self || !self->continueBtn) return;
+            self->_pulse = eng::Tweens(self->engine())
+                               .Scale(self->continueBtn->transform(), pulseTo, 0.2f)
+                               .SetEase(eng::Ease::OutSine)
+                               .SetLoops(-1, eng::LoopType::Yoyo);
+        });
 }
 
 void WinAnim::OnDisable() { StopAll(); }
 
 eng::Json WinAnim::Describe() const {
-    return {{"win", win}, {"plays", _plays}, {"pulsing", _pulse.IsActive()},
+    return {{"win", win},
+            {"plays", _plays},
+            {"pulsing", _pulse.IsActive()},
             {"dim", dimed ? eng::Json(dimed->Alpha()) : eng::Json(nullptr)}};
 }

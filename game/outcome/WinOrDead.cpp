@@ -11,9 +11,11 @@
 #include "engine/platform/haptics.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/blur.h"
+#include "game/GameTags.h"
 #include "game/ads/GorskAds.h"
 #include "game/battle/Battle.h"
 #include "game/battle/LeaderBoard.h"
+#include "game/camera/CamFollow.h"
 #include "game/economy/Collectables.h"
 #include "game/flow/FPSCounter.h"
 #include "game/flow/FadeScene.h"
@@ -22,9 +24,7 @@
 #include "game/flow/LevelPattern.h"
 #include "game/outcome/EndManager.h"
 #include "game/outcome/NumberCounter.h"
-#include "game/camera/CamFollow.h"
 #include "sdk/KFAnalytics.h"
-#include "game/GameTags.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ void WinOrDead::Start() {
     leaderBoardScore = eng::Prefs::GetInt("LeaderBoardScore", 0);
     _scoreTmp = leaderBoardScore;
     // The fifth racer never stands in the standings.
-    players = {GameManager::Player, GameManager::Ennemy, GameManager::Ennemy1, GameManager::Ennemy2};
+    players = {GameManager::Player, GameManager::Ennemy, GameManager::Ennemy1,
+               GameManager::Ennemy2};
     NumberCounter.Reset(GetComponent<::NumberCounter>());
     if (eng::GameObject* cam = engine().FindWithTag(tags::kMainCamera)) {
         _mb.Reset(cam->GetComponent<eng::Blur>());
@@ -146,13 +147,15 @@ void WinOrDead::YouWin(int score, eng::Transform& trans, float mult, bool, bool)
     if (_cm) _cm->Over(true);
     once = false;
     if (_endManager) _endManager->DonutPlayersManager();
-    KFAnalytics::NewProgressionEvent(LevelStatus::Complete, "Level " + std::to_string(_level), "", -1);
+    KFAnalytics::NewProgressionEvent(LevelStatus::Complete, "Level " + std::to_string(_level), "",
+                                     -1);
     StartRoutine(PassiveAds(2.25f, Battle::BattleOn ? "EndBattle" : "End"));
 }
 
 eng::Routine WinOrDead::PassiveAds(float secs, std::string placement) {
     if (placement == "EndBattle" && battleBoard) battleBoard->NextRound(players);
-    if (_collectables && _collectables->GetKeys() <= 2 && !EndLevelAB) _collectables->NoThanksEndGame();
+    if (_collectables && _collectables->GetKeys() <= 2 && !EndLevelAB)
+        _collectables->NoThanksEndGame();
     co_await eng::WaitSeconds{secs};
     auto self = eng::Ref<WinOrDead>(this);
     if (GameManager::GorskAds) {
@@ -238,11 +241,15 @@ void WinOrDead::YouReallyLose() {
     DeathNumber += 1;
     // Both callbacks only touch statics and the current scene's fade: safe after a reload.
     if (DeathNumber > 1) {
-        if (GameManager::GorskAds) GameManager::GorskAds->LaunchInterstitial("TooManyDeath", &ReloadSceneWhenLose);
-        else ReloadSceneWhenLose();
+        if (GameManager::GorskAds)
+            GameManager::GorskAds->LaunchInterstitial("TooManyDeath", &ReloadSceneWhenLose);
+        else
+            ReloadSceneWhenLose();
     } else {
-        if (GameManager::GorskAds) GameManager::GorskAds->LaunchInterstitial("CloseTimeDeath", &DeathNumberReset);
-        else DeathNumberReset();
+        if (GameManager::GorskAds)
+            GameManager::GorskAds->LaunchInterstitial("CloseTimeDeath", &DeathNumberReset);
+        else
+            DeathNumberReset();
         ReloadSceneWhenLose();
     }
 }
@@ -250,8 +257,10 @@ void WinOrDead::YouReallyLose() {
 void WinOrDead::ReloadSceneWhenLose() {
     if (DeathNumber > 1) DeathNumber = 0;
     // The fade of the scene in force (a callback arriving after a reload finds that scene's).
-    eng::Ref<FadeScene> fade = GameManager::Wod ? GameManager::Wod->fadeScene : eng::Ref<FadeScene>();
-    if (!fade && GameManager::FadeSceneGo) fade.Reset(GameManager::FadeSceneGo->GetComponent<FadeScene>());
+    eng::Ref<FadeScene> fade =
+        GameManager::Wod ? GameManager::Wod->fadeScene : eng::Ref<FadeScene>();
+    if (!fade && GameManager::FadeSceneGo)
+        fade.Reset(GameManager::FadeSceneGo->GetComponent<FadeScene>());
     if (!fade) return;
     fade->gameObject().SetActive(true);
     fade->ReloadFade();
@@ -297,7 +306,9 @@ void WinOrDead::ResetStatics() {
 }
 
 eng::Json WinOrDead::DescribeStatics() {
-    return {{"DeathNumber", DeathNumber}, {"NumberCounter", NumberCounter ? eng::Json(NumberCounter->gameObject().name()) : eng::Json(nullptr)}};
+    return {{"DeathNumber", DeathNumber},
+            {"NumberCounter",
+             NumberCounter ? eng::Json(NumberCounter->gameObject().name()) : eng::Json(nullptr)}};
 }
 
 eng::Json WinOrDead::Describe() const {

@@ -4,7 +4,10 @@
 
 void AnimEventScript::OnAnimationEvent(std::string_view name) {
     if (!pm) return;
-    if (name == "Getup") pm->GetUp();
-    else if (name == "HauteruChange") pm->ChangeHauteur();
-    else if (name == "StayFly") pm->StayFly();
+    if (name == "Getup")
+        pm->GetUp();
+    else if (name == "HauteruChange")
+        pm->ChangeHauteur();
+    else if (name == "StayFly")
+        pm->StayFly();
 }

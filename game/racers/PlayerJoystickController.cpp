@@ -3,10 +3,10 @@
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/physics/rigidbody.h"
+#include "game/GameTags.h"
 #include "game/bots/BotScript.h"
 #include "game/flow/GameManager.h"
 #include "game/racers/PlayerMovement.h"
-#include "game/GameTags.h"
 
 void PlayerJoystickController::Start() {
     resetPos = stop = player = false;
@@ -63,7 +63,7 @@ void PlayerJoystickController::StopMoving(bool state) {
 }
 
 eng::Json PlayerJoystickController::Describe() const {
-    return {{"enabled", enabled()}, {"stop", stop},   {"player", player},
-            {"resetPos", resetPos}, {"hoz", hoz},     {"ver", ver},
+    return {{"enabled", enabled()},    {"stop", stop}, {"player", player},
+            {"resetPos", resetPos},    {"hoz", hoz},   {"ver", ver},
             {"speedBoost", speedBoost}};
 }

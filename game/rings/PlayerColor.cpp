@@ -137,8 +137,10 @@ void PlayerColor::ChangeHatBot() {
     if (Battle::BattleOn) {
         const auto& hats = StartBattle::BattleHat;
         // The bots' hats are entries 1 to 3, by racer number.
-        const int entry = racers::IsRacerTag(tagus) && tagus != tags::kPlayer ? racers::NumberOf(tagus, -1) : -1;
-        if (entry >= 0 && entry < static_cast<int>(hats.size())) _hatPick = hats[static_cast<std::size_t>(entry)];
+        const int entry =
+            racers::IsRacerTag(tagus) && tagus != tags::kPlayer ? racers::NumberOf(tagus, -1) : -1;
+        if (entry >= 0 && entry < static_cast<int>(hats.size()))
+            _hatPick = hats[static_cast<std::size_t>(entry)];
     } else {
         _hatPick = random().Range(3, static_cast<int>(_allHat.size()));
     }
@@ -154,7 +156,10 @@ void PlayerColor::UnHat() {
 }
 
 eng::Json PlayerColor::Describe() const {
-    return {{"color", color},         {"newcolors", eng::ToJson(newcolors)},
-            {"reswitch", eng::ToJson(reswitch)}, {"tagus", tagus},
-            {"_isPlayer", _isPlayer}, {"_hatPick", _hatPick}};
+    return {{"color", color},
+            {"newcolors", eng::ToJson(newcolors)},
+            {"reswitch", eng::ToJson(reswitch)},
+            {"tagus", tagus},
+            {"_isPlayer", _isPlayer},
+            {"_hatPick", _hatPick}};
 }

@@ -39,7 +39,8 @@ public:
     // The palette: 0 green, 1 blue, 2 gold, 3 orange, 4 purple, 5 red, 6 pink, 7 light grey,
     // 8 dark grey; any other index is white.
     static eng::Color32 PickColor(int index);
-    // The racer's trail colour: brighter for the bright colours and dark grey, darker for light grey.
+    // The racer's trail colour: brighter for the bright colours and dark grey, darker for light
+    // grey.
     static eng::Color32 TrailColor(int index, eng::Color32 body);
     static constexpr eng::Color32 kFreezeColor{150, 150, 150, 255};
 

@@ -7,8 +7,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/haptics.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/flow/GameManager.h"
 #include "game/GameTags.h"
+#include "game/flow/GameManager.h"
 #include "game/racers/RacerId.h"
 
 void TorusLostScript::Awake() {
@@ -25,7 +25,8 @@ void TorusLostScript::OnEnable() {
     gameObject().SetLayer(_myLayer);
     gameObject().SetTag(std::string(tags::kUntagged));
     auto side = [this] {
-        return random().Range(0, 2) == 1 ? random().Range(0.2f, 0.3f) : random().Range(-0.3f, -0.2f);
+        return random().Range(0, 2) == 1 ? random().Range(0.2f, 0.3f)
+                                         : random().Range(-0.3f, -0.2f);
     };
     const float sb = side();
     const float sa = side();
@@ -65,5 +66,6 @@ void TorusLostScript::Burst() {
 }
 
 eng::Json TorusLostScript::Describe() const {
-    return {{"tag", gameObject().tag()}, {"meshOn", _mesh && _mesh->enabled()}, {"_myLayer", _myLayer}};
+    return {
+        {"tag", gameObject().tag()}, {"meshOn", _mesh && _mesh->enabled()}, {"_myLayer", _myLayer}};
 }

@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/game_object.h"
 #include "engine/base/log.h"
+#include "engine/core/game_object.h"
 #include "engine/core/random.h"
+#include "game/GameTags.h"
 #include "game/flow/GameManager.h"
 #include "game/rings/TorusScript.h"
-#include "game/GameTags.h"
 
 void TorusManager::Start() {
     if (chooseone < 1 || chooseone > 4) {
         const int clamped = std::clamp(chooseone, 1, 4);
-        eng::Log::Error("Ring group '" + gameObject().name() + "': chooseone " + std::to_string(chooseone) +
-                        " is outside 1 to 4, using " + std::to_string(clamped));
+        eng::Log::Error("Ring group '" + gameObject().name() + "': chooseone " +
+                        std::to_string(chooseone) + " is outside 1 to 4, using " +
+                        std::to_string(clamped));
         chooseone = clamped;
     }
     _allnb = transform().ChildCount();
@@ -89,5 +90,9 @@ void TorusManager::Reselect() {
 }
 
 eng::Json TorusManager::Describe() const {
-    return {{"chooseone", chooseone}, {"plat1", plat1}, {"_nb", _nb}, {"_allnb", _allnb}, {"_once", _once}};
+    return {{"chooseone", chooseone},
+            {"plat1", plat1},
+            {"_nb", _nb},
+            {"_allnb", _allnb},
+            {"_once", _once}};
 }

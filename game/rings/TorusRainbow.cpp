@@ -4,8 +4,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/object_pool.h"
 #include "engine/physics/collider.h"
-#include "game/flow/GameManager.h"
 #include "game/GameTags.h"
+#include "game/flow/GameManager.h"
 
 void TorusRainbow::Start() {
     _maxsizus = GameManager::FullSizeMate;

@@ -10,9 +10,9 @@
 #include "engine/render/particle_system.h"
 #include "game/economy/Collectables.h"
 #include "game/flow/GameManager.h"
+#include "game/racers/RacerId.h"
 #include "game/rings/ColorManager.h"
 #include "game/rings/PlayerColor.h"
-#include "game/racers/RacerId.h"
 #include "game/rings/TorusManager.h"
 
 void TorusScript::Awake() {
@@ -168,10 +168,16 @@ eng::Json TorusScript::Describe() const {
     auto name = [](const auto& ref) {
         return ref ? eng::Json(ref->gameObject().name()) : eng::Json(nullptr);
     };
-    return {{"_rand", _rand},         {"_bannedRand", _bannedRand}, {"_newRand", _newRand},
-            {"_here", _here},         {"_scale", _scale},           {"_wich", _wich},
-            {"_mesh", name(_mesh)},   {"meshOn", _mesh && _mesh->enabled()},
+    return {{"_rand", _rand},
+            {"_bannedRand", _bannedRand},
+            {"_newRand", _newRand},
+            {"_here", _here},
+            {"_scale", _scale},
+            {"_wich", _wich},
+            {"_mesh", name(_mesh)},
+            {"meshOn", _mesh && _mesh->enabled()},
             {"triggerOn", boxCollider && boxCollider->enabled()},
-            {"_surface", eng::ToJson(_surface)}, {"_outl", eng::ToJson(_outl)},
+            {"_surface", eng::ToJson(_surface)},
+            {"_outl", eng::ToJson(_outl)},
             {"playerColor", name(playerColor)}};
 }

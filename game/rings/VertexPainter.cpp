@@ -51,7 +51,8 @@ void VertexPainter::Update() {
 
 void VertexPainter::Paint(std::size_t from, std::size_t to) {
     _colors = mesh->colors;
-    if (_colors.size() < mesh->VertexCount()) _colors.resize(mesh->VertexCount(), {255, 255, 255, 255});
+    if (_colors.size() < mesh->VertexCount())
+        _colors.resize(mesh->VertexCount(), {255, 255, 255, 255});
     to = std::min(to, _colors.size());
     const auto seg = static_cast<std::size_t>(_segmentVertexCount);
     for (std::size_t v = from; v < to; ++v) {

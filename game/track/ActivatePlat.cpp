@@ -2,9 +2,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "game/racers/RacerId.h"
 #include "game/rings/TorusManager.h"
 #include "game/rings/TorusScript.h"
-#include "game/racers/RacerId.h"
 
 void ActivatePlat::Start() { tm.Reset(torus ? torus->GetComponent<TorusManager>() : nullptr); }
 

@@ -7,9 +7,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/flow/GameManager.h"
 #include "game/racers/PlayerMovement.h"
+#include "game/racers/RacerId.h"
 #include "game/rings/ColorManager.h"
 #include "game/rings/PlayerColor.h"
-#include "game/racers/RacerId.h"
 
 void Elevator::Start() {
     _colorManager = GameManager::ColorManager;
@@ -124,7 +124,8 @@ void Elevator::Startele() {
 void Elevator::AssignColorDirectly(const std::string& who) {
     if (!_colorManager) _colorManager = GameManager::ColorManager;
     if (ColorManager* cm = _colorManager.get()) {
-        if (const racers::RacerInfo* racer = racers::FindByTag(who)) playerColor = cm->Of(racer->id);
+        if (const racers::RacerInfo* racer = racers::FindByTag(who))
+            playerColor = cm->Of(racer->id);
     }
     if (!playerColor) return;
     _outl = PlayerColor::TrailColor(playerColor->color, playerColor->newcolors);

@@ -5,9 +5,9 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/haptics.h"
+#include "game/GameTags.h"
 #include "game/flow/GameManager.h"
 #include "game/outcome/Score.h"
-#include "game/GameTags.h"
 
 namespace {
 

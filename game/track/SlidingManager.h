@@ -16,10 +16,12 @@ public:
     std::vector<eng::Ref<eng::Transform>> _slider;  // the slides in play order
     std::vector<eng::Ref<SlidingScript>> _ss;       // each child's slide, in child order
     std::vector<eng::Ref<eng::Transform>> _bar;     // each child's child 0
-    std::vector<std::string> _spotJump{std::string(tags::kEnnemy), std::string(tags::kEnnemy1), std::string(tags::kEnnemy2)};  // bot tags in slide order
+    std::vector<std::string> _spotJump{std::string(tags::kEnnemy), std::string(tags::kEnnemy1),
+                                       std::string(tags::kEnnemy2)};  // bot tags in slide order
     std::vector<std::string> _who{std::string(tags::kEnnemy), std::string(tags::kEnnemy1)};
     std::vector<std::string> _who2{std::string(tags::kEnnemy1), std::string(tags::kEnnemy)};
-    std::vector<std::string> _who3{std::string(tags::kEnnemy), std::string(tags::kEnnemy1), std::string(tags::kEnnemy2)};
+    std::vector<std::string> _who3{std::string(tags::kEnnemy), std::string(tags::kEnnemy1),
+                                   std::string(tags::kEnnemy2)};
     std::string _tempGo;
     eng::Ref<SlidingScript> rampEnnemy, rampEnnemy1, rampEnnemy2;
 

@@ -3,8 +3,8 @@
 #include "engine/anim/tween_system.h"
 #include "engine/core/engine.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/track/SlidingManager.h"
 #include "game/GameTags.h"
+#include "game/track/SlidingManager.h"
 
 namespace {
 

@@ -14,9 +14,7 @@ constinit State state{};
 
 }  // namespace
 
-bool FacebookSdk::IsInitialized() {
-    return state.initialized;
-}
+bool FacebookSdk::IsInitialized() { return state.initialized; }
 
 void FacebookSdk::Init(std::function<void()> onInitComplete,
                        std::function<void(bool)> /*onHideUnity*/) {
@@ -25,25 +23,15 @@ void FacebookSdk::Init(std::function<void()> onInitComplete,
     if (onInitComplete) onInitComplete();
 }
 
-void FacebookSdk::ActivateApp() {
-    ++state.activations;
-}
+void FacebookSdk::ActivateApp() { ++state.activations; }
 
-int FacebookSdk::ActivationCount() {
-    return state.activations;
-}
+int FacebookSdk::ActivationCount() { return state.activations; }
 
-int FacebookSdk::InitCount() {
-    return state.inits;
-}
+int FacebookSdk::InitCount() { return state.inits; }
 
-void FacebookSdk::SetInitSucceeds(bool succeeds) {
-    state.initSucceeds = succeeds;
-}
+void FacebookSdk::SetInitSucceeds(bool succeeds) { state.initSucceeds = succeeds; }
 
-void FacebookSdk::Reset() {
-    state = State{};
-}
+void FacebookSdk::Reset() { state = State{}; }
 
 eng::Json FacebookSdk::Describe() {
     eng::Json out = eng::Json::object();

@@ -9,7 +9,7 @@
 namespace Vendors {
 
 class FacebookSdk {
-  public:
+public:
     static bool IsInitialized();
     // Becomes initialised (unless SetInitSucceeds(false)) and then calls onInitComplete at
     // once, in both cases. onHideUnity would report the app being hidden behind the SDK's own

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "content/scenes.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/render/gl/desktop_input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/joystick.h"

@@ -6,18 +6,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <ctime>
-#include <thread>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -48,7 +48,8 @@ protected:
         const fs::path file = dir_ / "scenario.json";
         std::ofstream(file) << scenarioText;
         const fs::path errFile = dir_ / "stderr.txt";
-        std::string cmd = environment + std::string(TORUS_BIN_DIR) + "/torusrun-sim " + file.string();
+        std::string cmd =
+            environment + std::string(TORUS_BIN_DIR) + "/torusrun-sim " + file.string();
         if (!data.empty()) cmd += " --data " + (dir_ / data).string();
         cmd += " 2>" + errFile.string();
         Result r;
@@ -64,7 +65,8 @@ protected:
         r.err = ss.str();
         return r;
     }
-    Json Run(const Json& scenario, const std::string& data = "", const std::string& environment = "") {
+    Json Run(const Json& scenario, const std::string& data = "",
+             const std::string& environment = "") {
         const Result r = RunText(scenario.dump(), data, environment);
         EXPECT_EQ(r.status, 0) << r.err;
         return r.status == 0 ? Json::parse(r.out) : Json();
@@ -96,14 +98,16 @@ TEST_F(SimTest, ReportsFramesPrefsSdkCallsStaticsAndObjects) {
     EXPECT_EQ(player["tag"], "Player");
     EXPECT_EQ(player["scale"], Json::parse("[2.0, 2.0, 2.0]"));
     EXPECT_TRUE(player["components"].contains("PlayerMovement"));
-    EXPECT_EQ(report["objects"]["GameManager"]["components"]["GameManager"]["allColorBis"].size(), 6u);
+    EXPECT_EQ(report["objects"]["GameManager"]["components"]["GameManager"]["allColorBis"].size(),
+              6u);
     EXPECT_EQ(report["objects"]["all:Ennemy1"].size(), 1u);
     EXPECT_EQ(report["objects"]["children:Bots"].size(), 3u);
 }
 
 TEST_F(SimTest, PressingAButtonTapsItThroughTheInterface) {
     // The multiplier upgrade of the home screen's upgrade panel, in the play band.
-    const Json report = Run(Json::parse(R"({"scene": 1, "steps": [{"frames": 2}, {"press": "BtnMult"}],
+    const Json report =
+        Run(Json::parse(R"({"scene": 1, "steps": [{"frames": 2}, {"press": "BtnMult"}],
         "report": ["BtnMult"]})"));
     EXPECT_EQ(report["objects"]["BtnMult"]["components"]["Button"]["clicks"], 1);
     EXPECT_EQ(report["statics"]["GameManager"]["Start"], false);
@@ -115,7 +119,8 @@ TEST_F(SimTest, PressingAButtonTapsItThroughTheInterface) {
 
 TEST_F(SimTest, AHiddenButtonCannotBePressed) {
     // Battle mode does not exist yet: its button is hidden, not a dead control.
-    const Json report = Run(Json::parse(R"({"scene": 1, "steps": [{"frames": 2}, {"press": "BtnBattle"}],
+    const Json report =
+        Run(Json::parse(R"({"scene": 1, "steps": [{"frames": 2}, {"press": "BtnBattle"}],
         "report": ["BtnBattle"]})"));
     EXPECT_EQ(report["objects"]["BtnBattle"]["active"], false);
     EXPECT_EQ(report["objects"]["BtnBattle"]["components"]["Button"]["clicks"], 0);
@@ -131,7 +136,8 @@ TEST_F(SimTest, ASecondRunWithTheSameDataFolderSeesWhatTheFirstSaved) {
 }
 
 TEST_F(SimTest, TheLoadingSceneEntersTheGameScene) {
-    const Json report = Run(Json::parse(R"({"steps": [{"frames": 3}], "report": ["GameManager"]})"));
+    const Json report =
+        Run(Json::parse(R"({"steps": [{"frames": 3}], "report": ["GameManager"]})"));
     EXPECT_EQ(report["objects"]["GameManager"]["active"], true);
 }
 
@@ -143,7 +149,8 @@ TEST_F(SimTest, TheAutopilotPlaysANamedCourseBeyondItsFirstPlatforms) {
                       {"seconds": 10}], "report": ["Player", "GameManager"]})");
         scenario["seed"] = seed;
         const Json report = Run(scenario);
-        EXPECT_EQ(report["objects"]["GameManager"]["components"]["LevelPattern"]["course"], "c1_tutorial");
+        EXPECT_EQ(report["objects"]["GameManager"]["components"]["LevelPattern"]["course"],
+                  "c1_tutorial");
         // Ten seconds in (the race is short: soon after, the next level begins), two slides
         // ridden: the player stands on the third platform or beyond.
         EXPECT_GT(report["objects"]["Player"]["position"][2].get<double>(), 40.0);
@@ -195,23 +202,32 @@ TEST_F(SimTest, OutOfRangeNumbersAndHugeTextsAreRefusedInOneShortLine) {
         const char* mentions;
     };
     const std::vector<Case> cases{
-        {R"({"scene": 2, "steps": [{"seconds": 1e18}]})", "step 1: \"seconds\" must be a number from 0 to"},
-        {R"({"scene": 2, "steps": [{"frames": 1}, {"seconds": 1e300}]})", "step 2: \"seconds\" must be a number from 0 to"},
-        {R"({"scene": 2, "steps": [{"frames": -1}]})", "\"frames\" must be a whole number from 0 to 1000000"},
-        {R"({"scene": 2, "steps": [{"frames": 18446744073709551615}]})", "\"frames\" must be a whole number from 0 to 1000000"},
+        {R"({"scene": 2, "steps": [{"seconds": 1e18}]})",
+         "step 1: \"seconds\" must be a number from 0 to"},
+        {R"({"scene": 2, "steps": [{"frames": 1}, {"seconds": 1e300}]})",
+         "step 2: \"seconds\" must be a number from 0 to"},
+        {R"({"scene": 2, "steps": [{"frames": -1}]})",
+         "\"frames\" must be a whole number from 0 to 1000000"},
+        {R"({"scene": 2, "steps": [{"frames": 18446744073709551615}]})",
+         "\"frames\" must be a whole number from 0 to 1000000"},
         {manySteps, "\"steps\" must hold at most 100000 steps"},
         {R"({"scene": "one"})", "\"scene\" must be a build index"},
         {R"({"scene": 4294967297})", "\"scene\" must be a build index"},
         {R"({"fps": "fast"})", "\"fps\" must be a number"},
         {R"({"scene": 2, "seed": -1})", "\"seed\" must be an integer from 0 to 4294967295"},
         {R"({"scene": 2, "screen": [1000000000000, 100]})", "\"screen\" must be [width, height]"},
-        {R"({"scene": 2, "steps": [{"joystick": [1e300, 0]}]})", "\"joystick\" axes must be within -1..1"},
-        {R"({"scene": 2, "steps": [{"touch": "began", "x": 1e300, "y": 0}]})", "must be within -100000..100000 pixels"},
+        {R"({"scene": 2, "steps": [{"joystick": [1e300, 0]}]})",
+         "\"joystick\" axes must be within -1..1"},
+        {R"({"scene": 2, "steps": [{"touch": "began", "x": 1e300, "y": 0}]})",
+         "must be within -100000..100000 pixels"},
         {R"({"scene": 2, "steps": [{"set": {"object": "Player", "position": [0, 1e39, 0]}}]})",
          "\"position\" must hold numbers within -100000..100000"},
-        {R"({"scene": 2, "prefs": {"Speed": {"float": 1e39}}})", "prefs.Speed is outside the range of a float"},
-        {R"({"scene": 2, "prefs": {"Speed": -1e300}})", "prefs.Speed is outside the range of a float"},
-        {R"({"scene": 2, "now": "2026-12-23T10:00:00Z", "x": 1e400})", "holds a number too large to read"},
+        {R"({"scene": 2, "prefs": {"Speed": {"float": 1e39}}})",
+         "prefs.Speed is outside the range of a float"},
+        {R"({"scene": 2, "prefs": {"Speed": -1e300}})",
+         "prefs.Speed is outside the range of a float"},
+        {R"({"scene": 2, "now": "2026-12-23T10:00:00Z", "x": 1e400})",
+         "holds a number too large to read"},
         {std::string(100000, '[') + std::string(100000, ']'), "nesting deeper than 64 levels"},
         {R"({"scene": 2, "steps": [{"press": ")" + longName + R"("}]})", "(100000 bytes)"},
         {R"({"scene": 2, "report": [")" + longName + R"("]})", "(100000 bytes)"},
@@ -298,9 +314,10 @@ private:
             const std::string body =
                 R"([{"type": "CONFIG", "name": "Levels", "app_id": "com.torusrun.game", )"
                 R"("status": "APPROVED", "params": {"Plat": 1, "EndLevel": 1}}])";
-            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                                       "Connection: close\r\nContent-Length: " +
-                                       std::to_string(body.size()) + "\r\n\r\n" + body;
+            const std::string answer =
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                "Connection: close\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\n\r\n" + body;
             ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
             ::close(client);
         }
@@ -322,8 +339,9 @@ TEST_F(SimTest, AServiceAnswerArrivesInTheSameFrameHoweverLongItTakes) {
     for (const auto delay : {std::chrono::milliseconds(0), std::chrono::milliseconds(700)}) {
         SCOPED_TRACE(delay.count());
         SlowService service(delay);
-        const std::string environment = "no_proxy=127.0.0.1 NO_PROXY=127.0.0.1 KITEFLY_SERVICE_URL=" +
-                                        service.Url() + " KITEFLY_SERVICE_KEY=0123456789abcdef ";
+        const std::string environment =
+            "no_proxy=127.0.0.1 NO_PROXY=127.0.0.1 KITEFLY_SERVICE_URL=" + service.Url() +
+            " KITEFLY_SERVICE_KEY=0123456789abcdef ";
         reports.push_back(Run(scenario, "", environment));
         EXPECT_EQ(service.requests(), 1);
         const Json& values = reports.back()["statics"]["KFRemoteConfig"]["ValuesDictionary"];
@@ -359,7 +377,8 @@ TEST_F(SimTest, TheAutopilotFromTheLoadingSceneStartsEachLevelAndRacesOn) {
         }
     }
     ASSERT_GE(started.size(), 2u) << report["sdk"].dump();
-    for (std::size_t i = 0; i < started.size(); ++i) EXPECT_EQ(started[i], "Level " + std::to_string(i + 1));
+    for (std::size_t i = 0; i < started.size(); ++i)
+        EXPECT_EQ(started[i], "Level " + std::to_string(i + 1));
     EXPECT_TRUE(report["objects"]["Autopilot"]["components"].contains("Autopilot"));
 }
 
@@ -372,7 +391,8 @@ TEST_F(SimTest, ACourseOfTheSecondListIsPlayedWhateverTheConfigurationChooses) {
             scenario["course"] = course;
             scenario["scene"] = scene;
             const Json report = Run(scenario);
-            EXPECT_EQ(report["objects"]["GameManager"]["components"]["LevelPattern"]["course"], course)
+            EXPECT_EQ(report["objects"]["GameManager"]["components"]["LevelPattern"]["course"],
+                      course)
                 << "scene " << scene;
         }
     }
@@ -386,7 +406,8 @@ TEST_F(SimTest, TheHomeScreenShowsTheLevelAndKeepsTheDiagnosticsInAHiddenPanel) 
     const Json& o = report["objects"];
     EXPECT_EQ(o["LevelText"]["components"]["Text"]["text"], "Level  7");
     EXPECT_EQ(o["LevelText"]["active"], true);
-    for (const char* shown : {"StartUI", "BackgroundUI", "MenuUI"}) EXPECT_EQ(o[shown]["active"], true) << shown;
+    for (const char* shown : {"StartUI", "BackgroundUI", "MenuUI"})
+        EXPECT_EQ(o[shown]["active"], true) << shown;
     // The course shows through the backdrop.
     const Json& backdrop = o["BackgroundUI"]["components"]["Image"]["color"];
     EXPECT_LT(backdrop[3].get<double>(), 0.6);

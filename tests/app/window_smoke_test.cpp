@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -121,8 +121,9 @@ TEST_F(WindowSmokeTest, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
 }
 
 TEST_F(WindowSmokeTest, TheAutopilotPlaysTheNamedCourseToTheFinishLine) {
-    const Outcome r = Shell(Game() + " --headless --course c1_tutorial --autopilot --frames 1200 --data " +
-                            (dir_ / "data").string());
+    const Outcome r =
+        Shell(Game() + " --headless --course c1_tutorial --autopilot --frames 1200 --data " +
+              (dir_ / "data").string());
     ASSERT_EQ(r.status, 0) << r.out;
     // The race ends in an outcome with the player's place, and the level reloads into the next.
     EXPECT_NE(r.out.find("level 1: course c1_tutorial, winner "), std::string::npos) << r.out;
@@ -140,8 +141,10 @@ TEST_F(WindowSmokeTest, BadGesturesAreRefusedWithUsage) {
 }
 
 TEST_F(WindowSmokeTest, TheDebugPanelShowsOnlyWhenAskedFor) {
-    for (const auto& [args, seen] : {std::pair{"", "debug panel: hidden"}, std::pair{"--debug ", "debug panel: shown"}}) {
-        const Outcome r = Shell(Game() + " --headless --frames 40 " + args + "--data " + (dir_ / "data").string());
+    for (const auto& [args, seen] :
+         {std::pair{"", "debug panel: hidden"}, std::pair{"--debug ", "debug panel: shown"}}) {
+        const Outcome r = Shell(Game() + " --headless --frames 40 " + args + "--data " +
+                                (dir_ / "data").string());
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_NE(r.out.find(seen), std::string::npos) << r.out;
         // The report tells the diagnostics either way.
@@ -165,12 +168,16 @@ TEST_F(WindowSmokeTest, TheDebugPanelShowsOnlyWhenAskedFor) {
         for (int y = h * 36 / 100; y < h * 46 / 100; y += 2) {
             for (int x = x0; x < x1; x += 2) {
                 const std::ptrdiff_t i = (static_cast<std::ptrdiff_t>(y) * w + x) * 4;
-                if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 30) ++count;
+                if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) +
+                        std::abs(a[i + 2] - b[i + 2]) >
+                    30)
+                    ++count;
             }
         }
         return count;
     };
-    const int inPanel = changed(w / 40, w * 38 / 100), elsewhere = changed(w * 62 / 100, w * 39 / 40);
+    const int inPanel = changed(w / 40, w * 38 / 100),
+              elsewhere = changed(w * 62 / 100, w * 39 / 40);
     stbi_image_free(a);
     stbi_image_free(b);
     EXPECT_GT(inPanel, 500);
@@ -188,7 +195,8 @@ TEST_F(WindowSmokeTest, ACourseOfEitherListIsPlayedAsAsked) {
 
 // One line per level: "level N: course NAME, winner RACER, player's place P, gems paid G".
 TEST_F(WindowSmokeTest, TheAutopilotPlaysLevelAfterLevelAndTellsEach) {
-    const Outcome r = Shell(Game() + " --headless --autopilot --frames 2400 --data " + (dir_ / "data").string());
+    const Outcome r =
+        Shell(Game() + " --headless --autopilot --frames 2400 --data " + (dir_ / "data").string());
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string summary = r.out.substr(r.out.find("levels finished: "));
     std::istringstream lines(summary);
@@ -198,7 +206,8 @@ TEST_F(WindowSmokeTest, TheAutopilotPlaysLevelAfterLevelAndTellsEach) {
     ASSERT_GE(finished, 2) << r.out;
     // Fresh progress: the first list from its start, one course per level won; a level lost
     // is played again on the same course.
-    const char* courses[] = {"c1_tutorial", "c2_rainbow", "c3_elevator", "c4_trampoline", "c5_long"};
+    const char* courses[] = {"c1_tutorial", "c2_rainbow", "c3_elevator", "c4_trampoline",
+                             "c5_long"};
     int level = 0;
     for (int i = 0; i < finished; ++i) {
         ASSERT_TRUE(std::getline(lines, line)) << summary;
@@ -207,7 +216,8 @@ TEST_F(WindowSmokeTest, TheAutopilotPlaysLevelAfterLevelAndTellsEach) {
         const int n = std::stoi(line.substr(8));
         EXPECT_TRUE(i == 0 ? n == 1 : (n == level || n == level + 1)) << "after level " << level;
         level = n;
-        const std::string head = "  level " + std::to_string(n) + ": course " + courses[(n - 1) % 5];
+        const std::string head =
+            "  level " + std::to_string(n) + ": course " + courses[(n - 1) % 5];
         EXPECT_EQ(line.rfind(head + ", winner ", 0), 0u);
         const auto place = line.find(", player's place ");
         const auto paid = line.find(", gems paid ");

@@ -46,8 +46,11 @@ TEST_F(BotTest, LandingRedrawsTheTargetByRankAndTheLastPlatformLowersIt) {
     struct Case {
         int rank;
         float before, lo, hi;
-    } cases[] = {{0, 1.2f, 1.05f, 1.35f}, {0, 0.9f, 0.85f, 0.95f}, {1, 0.9f, 1.2f, 1.5f},
-                 {2, 0.9f, 1.3f, 2.0f},   {5, 0.9f, 1.9f, 2.0f}};
+    } cases[] = {{0, 1.2f, 1.05f, 1.35f},
+                 {0, 0.9f, 0.85f, 0.95f},
+                 {1, 0.9f, 1.2f, 1.5f},
+                 {2, 0.9f, 1.3f, 2.0f},
+                 {5, 0.9f, 1.9f, 2.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rank);
         for (int i = 0; i < 10; ++i) {
@@ -87,7 +90,8 @@ TEST_F(BotTest, LowRanksTakeTheFirstRingHighRanksTheNearest) {
     ASSERT_GE(mine.size(), 2u);
     bot.torusSearch = &group.transform();
     // Stand right next to the last of its rings.
-    GameManager::Ennemy->transform().SetPosition(mine.back()->Position() + glm::vec3(0.2f, 0.8f, 0.0f));
+    GameManager::Ennemy->transform().SetPosition(mine.back()->Position() +
+                                                 glm::vec3(0.2f, 0.8f, 0.0f));
     bot._diffi = 3;
     bot.rankDiffi = 0;
     EXPECT_EQ(bot.SearchCircle(), mine.front());

@@ -7,11 +7,11 @@
 
 #include "content/camera_rig.h"
 #include "content/scenes.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/render/text_mesh.h"
-#include "game/flow/GameManager.h"
 #include "game/camera/FaceCam.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ protected:
             camera.SetTag("MainCamera");
             camera.transform().SetPosition({0.0f, 10.5f, -18.0f});
             camera.transform().SetEulerAngles({30.0f, 0.0f, 0.0f});
-            const std::vector<std::string> tags{"Player", "Ennemy", "Ennemy1", "Ennemy2", "Ennemy3", "Untagged"};
+            const std::vector<std::string> tags{"Player",  "Ennemy",  "Ennemy1",
+                                                "Ennemy2", "Ennemy3", "Untagged"};
             float x = -5.0f;
             for (const std::string& tag : tags) {
                 auto& racer = e.CreateObject("Racer_" + tag);
@@ -56,9 +57,12 @@ protected:
     void Frames(int n) { engine.RunFrames(n, kFrame); }
     eng::GameObject& Racer(const std::string& tag) { return *engine.Find("Racer_" + tag); }
     FaceCam& Banner(const std::string& tag) {
-        return *engine.Find(tag == "Player" ? "Banner_Player" : "Banner_Bot" + tag)->GetComponent<FaceCam>();
+        return *engine.Find(tag == "Player" ? "Banner_Player" : "Banner_Bot" + tag)
+                    ->GetComponent<FaceCam>();
     }
-    eng::TextMesh& Text(const std::string& tag) { return *Banner(tag).GetComponent<eng::TextMesh>(); }
+    eng::TextMesh& Text(const std::string& tag) {
+        return *Banner(tag).GetComponent<eng::TextMesh>();
+    }
 
     eng::Engine engine;
 };
@@ -122,7 +126,8 @@ TEST_F(CameraBannerTest, FullLabelOnlyForThePlayerAtFullSize) {
                                   {"Player", 2.3f, true, false},
                                   {"Ennemy", 2.3f, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tag << " " << c.scale << " finished " << c.finishedFirst);
+        SCOPED_TRACE(testing::Message()
+                     << c.tag << " " << c.scale << " finished " << c.finishedFirst);
         FaceCam& banner = Banner(c.tag);
         banner._running = true;
         if (c.finishedFirst) banner.Finished();

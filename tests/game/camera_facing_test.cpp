@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "game/camera/BonusCam.h"
 #include "game/camera/FollowPlayer.h"
 #include "game/camera/LookAtCam.h"

@@ -8,12 +8,12 @@
 
 #include "content/camera_rig.h"
 #include "content/scenes.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/render/blur.h"
 #include "engine/render/camera.h"
-#include "game/flow/GameManager.h"
 #include "game/camera/CamFollow.h"
+#include "game/flow/GameManager.h"
 #include "game/racers/PlayerMovement.h"
 #include "scene_fixture.h"
 
@@ -77,7 +77,8 @@ protected:
 
 TEST_F(CameraFollowTest, StartsOnTheRaceStartPose) {
     ExpectNear(CameraAt(), body->Position() + glm::vec3(0.0f, 10.5f, -18.0f), 1e-4f);
-    EXPECT_LT(AngleBetween(camera->transform().Rotation(), eng::QuatFromEuler({30.0f, 0.0f, 0.0f})), 0.01f);
+    EXPECT_LT(AngleBetween(camera->transform().Rotation(), eng::QuatFromEuler({30.0f, 0.0f, 0.0f})),
+              0.01f);
     EXPECT_NEAR(follow->_angle, 30.0f, 1e-3f);  // the end framings start from the initial pitch
     EXPECT_NEAR(lens->fieldOfView, 27.8f, 1e-4f);
     ASSERT_NE(follow->_mb.get(), nullptr);
@@ -140,7 +141,8 @@ TEST_F(CameraFollowTest, EndFramingValuesByOutcome) {
         {true, true, true, 0.0f, -8.6f, -3.0f, 0.94f, 0.94f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "won " << c.won << " gate " << c.gate << " podium " << c.podium);
+        SCOPED_TRACE(testing::Message()
+                     << "won " << c.won << " gate " << c.gate << " podium " << c.podium);
         pm->win = c.won;
         follow->gate = c.gate;
         follow->_angle2 = 0.0f;
@@ -179,10 +181,12 @@ TEST_F(CameraFollowTest, EndFramingsSettleOnTheirPose) {
         follow->Over(c.podium);
         Frames(450);
         const glm::vec3 b = body->Position();
-        const glm::vec3 expected{c.podium ? 0.0f : b.x + c.fromBody.x, b.y + c.fromBody.y, b.z + c.fromBody.z};
+        const glm::vec3 expected{c.podium ? 0.0f : b.x + c.fromBody.x, b.y + c.fromBody.y,
+                                 b.z + c.fromBody.z};
         ExpectNear(CameraAt(), expected, 1e-2f);
         // Pitch and yaw: the framing keeps whatever roll the turn picked up on the way.
-        const glm::vec3 look = eng::QuatFromEuler({c.pitch, c.yaw, 0.0f}) * glm::vec3(0.0f, 0.0f, 1.0f);
+        const glm::vec3 look =
+            eng::QuatFromEuler({c.pitch, c.yaw, 0.0f}) * glm::vec3(0.0f, 0.0f, 1.0f);
         EXPECT_GT(glm::dot(camera->transform().Forward(), look), std::cos(glm::radians(0.05f)));
     }
 }
@@ -209,7 +213,8 @@ TEST_F(CameraFollowTest, PreFinishFramingLowersAndTiltsWhileFollowing) {
     Frames(240);
     EXPECT_FALSE(follow->_finish);
     ExpectNear(CameraAt(), body->Position() + glm::vec3(0.0f, 5.5f, -20.0f), 1e-2f);
-    EXPECT_LT(AngleBetween(camera->transform().Rotation(), eng::QuatFromEuler({16.0f, 0.0f, 0.0f})), 0.1f);
+    EXPECT_LT(AngleBetween(camera->transform().Rotation(), eng::QuatFromEuler({16.0f, 0.0f, 0.0f})),
+              0.1f);
 }
 
 TEST_F(CameraFollowTest, SelfSpaceRidesWithTheTargetAndTurnsWithIt) {
@@ -219,7 +224,9 @@ TEST_F(CameraFollowTest, SelfSpaceRidesWithTheTargetAndTurnsWithIt) {
     Frames(1);
     // The offset in the root's axes at its scale 0.6: 10.5 up, 18 behind a racer facing +x.
     ExpectNear(CameraAt(), body->Position() + glm::vec3(-10.8f, 6.3f, 0.0f), 1e-3f);
-    EXPECT_LT(AngleBetween(camera->transform().Rotation(), eng::QuatFromEuler({30.0f, 90.0f, 0.0f})), 0.01f);
+    EXPECT_LT(
+        AngleBetween(camera->transform().Rotation(), eng::QuatFromEuler({30.0f, 90.0f, 0.0f})),
+        0.01f);
 }
 
 // StopAll(racer) freezes the view and, a second later, puts the fallen racer back on its
@@ -295,7 +302,8 @@ TEST_F(CameraFollowTest, NothingToFrameLeavesTheCameraWhereItIs) {
     engine.DestroyImmediate(*root);
     Frames(120);
     ExpectNear(CameraAt(), at, 1e-6f);
-    EXPECT_LT(AngleBetween(camera->transform().Rotation(), eng::QuatFromEuler({0.0f, 0.0f, 0.0f})), 0.1f);
+    EXPECT_LT(AngleBetween(camera->transform().Rotation(), eng::QuatFromEuler({0.0f, 0.0f, 0.0f})),
+              0.1f);
 }
 
 // The real game scene with its main camera set up: the camera waits for the level start,
@@ -332,7 +340,8 @@ TEST_F(CameraInGameTest, FollowsThePlayerFromTheLevelStart) {
     const glm::vec3 bodyAt = player->Child(0)->transform().Position();
     ExpectNear(follow->transform().Position(), bodyAt + content::kFollowOffset, 0.05f);
     const float goal = CamFollow::FieldOfViewGoal(player->transform().LocalScale().x);
-    EXPECT_NEAR(follow->GetComponent<eng::Camera>()->fieldOfView, goal, CamFollow::kZoomStep + 1e-4f);
+    EXPECT_NEAR(follow->GetComponent<eng::Camera>()->fieldOfView, goal,
+                CamFollow::kZoomStep + 1e-4f);
 }
 
 TEST_F(CameraInGameTest, RevivedPlayerGetsTheRaceCameraBack) {

@@ -5,8 +5,8 @@
 #include "engine/anim/spline.h"
 #include "engine/anim/spline_follower.h"
 #include "engine/anim/spline_mesh_generator.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/base/process_state.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/outline.h"
 #include "game/camera/FaceCam.h"
 #include "game/flow/GameManager.h"
@@ -29,9 +29,12 @@ TEST(PaletteTest, IndicesAndDerivedColours) {
         int index;
         eng::Color32 body, trail;
     } cases[] = {
-        {0, {44, 169, 20, 255}, {51, 194, 23, 255}},  {1, {0, 159, 255, 255}, {0, 183, 255, 255}},
-        {5, {245, 61, 61, 255}, {255, 70, 70, 255}},  {7, {191, 191, 191, 255}, {172, 172, 172, 255}},
-        {8, {56, 56, 56, 255}, {129, 129, 129, 255}}, {9, {255, 255, 255, 255}, {255, 255, 255, 255}},
+        {0, {44, 169, 20, 255}, {51, 194, 23, 255}},
+        {1, {0, 159, 255, 255}, {0, 183, 255, 255}},
+        {5, {245, 61, 61, 255}, {255, 70, 70, 255}},
+        {7, {191, 191, 191, 255}, {172, 172, 172, 255}},
+        {8, {56, 56, 56, 255}, {129, 129, 129, 255}},
+        {9, {255, 255, 255, 255}, {255, 255, 255, 255}},
         {-3, {255, 255, 255, 255}, {255, 255, 255, 255}},
     };
     for (const auto& c : cases) {
@@ -63,7 +66,8 @@ TEST_F(ColourTest, BotsColourTheirOwnCopiesAndFreezeGrey) {
     EXPECT_EQ(eng::Color32::FromFloat(a.rend->material().color()), eng::Color32(245, 61, 61, 255));
     EXPECT_EQ(eng::Color32::FromFloat(b.rend->material().color()), eng::Color32(0, 159, 255, 255));
     a.Freeze(true);
-    EXPECT_EQ(eng::Color32::FromFloat(a.rend->material().color()), eng::Color32(150, 150, 150, 255));
+    EXPECT_EQ(eng::Color32::FromFloat(a.rend->material().color()),
+              eng::Color32(150, 150, 150, 255));
     EXPECT_EQ(a.reswitch, eng::Color32(105, 105, 105, 255));
     EXPECT_EQ(a.newcolors, eng::Color32(245, 61, 61, 255));  // the colour itself is kept
     a.Freeze(false);
@@ -98,7 +102,8 @@ TEST_F(ColourTest, EveryRacerOfTheRaceWearsItsSlotsColourOnItsRingsAndBanner) {
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(colours->Of(racer.id).get(), root->Child(0)->GetComponent<PlayerColor>());
         EXPECT_EQ(FaceCam::WhichOne(racer.tag), racer.number);
-        const auto& material = content::SharedAssets().ringMaterials[static_cast<std::size_t>(racer.colourSlot)];
+        const auto& material =
+            content::SharedAssets().ringMaterials[static_cast<std::size_t>(racer.colourSlot)];
         for (auto* r : rings) {
             if (r->gameObject().tag() != racer.ringTag) continue;
             ++checked;

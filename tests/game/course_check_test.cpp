@@ -15,10 +15,10 @@
 #include "content/course_lists.h"
 #include "content/course_loader.h"
 #include "content/scenes.h"
-#include "engine/core/engine.h"
-#include "engine/base/log.h"
-#include "engine/nav/nav_mesh_surface.h"
 #include "engine/anim/spline.h"
+#include "engine/base/log.h"
+#include "engine/core/engine.h"
+#include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/box_collider.h"
 #include "game/flow/GameManager.h"
 #include "game/outcome/EndGame.h"
@@ -132,10 +132,12 @@ TEST_F(CourseCheck, PlatformsAreIslandsAndEverySlideLandsOnTheNextOne) {
             ASSERT_TRUE(plats[i]->slidMan);
             EXPECT_EQ(plats[i]->lastSlidMan.get(), plats.back()->slidMan.get());
             EXPECT_EQ(plats[i]->lastPlat.get(), &plats.back()->transform());
-            const auto slides = plats[i]->slidMan->gameObject().GetComponentsInChildren<SlidingScript>(true);
+            const auto slides =
+                plats[i]->slidMan->gameObject().GetComponentsInChildren<SlidingScript>(true);
             ASSERT_EQ(slides.size(), desc.platforms[i].exit.slides.size());
             for (std::size_t s = 0; s < slides.size(); ++s) {
-                const std::string what = "platform " + std::to_string(i) + " slide " + std::to_string(s);
+                const std::string what =
+                    "platform " + std::to_string(i) + " slide " + std::to_string(s);
                 const glm::vec3 dest = slides[s]->dest->Position();
                 if (i + 1 < plats.size()) {
                     landsOn(i + 1, dest, what);
@@ -156,7 +158,8 @@ TEST_F(CourseCheck, PlatformsAreIslandsAndEverySlideLandsOnTheNextOne) {
             const auto& p = desc.platforms[i];
             if (exit.elevatorX) {
                 used.insert("elevator");
-                const glm::vec3 out(p.at.x + *exit.elevatorX, p.at.y + content::kElevatorRise + 1.0f,
+                const glm::vec3 out(p.at.x + *exit.elevatorX,
+                                    p.at.y + content::kElevatorRise + 1.0f,
                                     p.at.z + p.size.z / 2.0f + content::kElevatorExitZ + 2.0f);
                 landsOn(i + 1, out, "elevator exit " + std::to_string(i));
             }
@@ -165,13 +168,16 @@ TEST_F(CourseCheck, PlatformsAreIslandsAndEverySlideLandsOnTheNextOne) {
         for (auto* t : root.GetComponentsInChildren<Toboggan>(true)) {
             const glm::vec3 land = t->transform().Child(0)->Position();
             for (std::size_t i = 0; i + 1 < desc.platforms.size(); ++i) {
-                if (desc.platforms[i].exit.toboggan) landsOn(i + 1, land, "toboggan " + std::to_string(i));
+                if (desc.platforms[i].exit.toboggan)
+                    landsOn(i + 1, land, "toboggan " + std::to_string(i));
             }
         }
         if (root.GetComponentInChildren<Elevator>(true)) used.insert("elevator");
         for (auto* g : root.GetComponentsInChildren<GateRegular>(true)) {
-            used.insert(g->randomize == 0 ? "gate random" : g->randomize == 1 ? "gate subtract"
-                        : g->randomize >= 11 ? "gate multiply" : "gate add");
+            used.insert(g->randomize == 0    ? "gate random"
+                        : g->randomize == 1  ? "gate subtract"
+                        : g->randomize >= 11 ? "gate multiply"
+                                             : "gate add");
         }
         if (root.GetComponentsInChildren<Door>(true).size() >= 2) used.insert("swing door");
         for (auto* d : end->gameObject().GetComponentsInChildren<Door>(true)) {
@@ -207,7 +213,8 @@ TEST_F(CourseCheck, AFallIsCaughtCloseUnderEveryFloorEdgeAndNoRiderIsCaught) {
             if (box->gameObject().CompareTag("Dead") && box->isTrigger) dead.push_back(box);
         }
         auto caught = [&](glm::vec3 p) {
-            return std::any_of(dead.begin(), dead.end(), [&](const auto* box) { return Inside(*box, p); });
+            return std::any_of(dead.begin(), dead.end(),
+                               [&](const auto* box) { return Inside(*box, p); });
         };
 
         // What racers ride over the gaps, and where they are set down.
@@ -215,7 +222,8 @@ TEST_F(CourseCheck, AFallIsCaughtCloseUnderEveryFloorEdgeAndNoRiderIsCaught) {
             float x, lowest, minZ, maxZ;
         };
         std::vector<Ride> rides;
-        auto riderClear = [&](const eng::Spline& spline, float x, float hang, const std::string& what) {
+        auto riderClear = [&](const eng::Spline& spline, float x, float hang,
+                              const std::string& what) {
             Ride ride{x, 1e9f, 1e9f, -1e9f};
             for (int k = 0; k <= 80; ++k) {
                 const glm::vec3 p = spline.Evaluate(k / 80.0).position;
@@ -249,7 +257,8 @@ TEST_F(CourseCheck, AFallIsCaughtCloseUnderEveryFloorEdgeAndNoRiderIsCaught) {
             const auto& p = desc.platforms[i];
             if (p.exit.elevatorX) {
                 const float edge = p.at.z + p.size.z / 2.0f;
-                rides.push_back({p.at.x + *p.exit.elevatorX, p.at.y - 0.5f, edge - 1.0f, edge + content::kElevatorExitZ});
+                rides.push_back({p.at.x + *p.exit.elevatorX, p.at.y - 0.5f, edge - 1.0f,
+                                 edge + content::kElevatorExitZ});
             }
         }
 
@@ -261,11 +270,12 @@ TEST_F(CourseCheck, AFallIsCaughtCloseUnderEveryFloorEdgeAndNoRiderIsCaught) {
         };
         std::vector<FloorRect> floors;
         for (const auto& p : desc.platforms) {
-            floors.push_back({p.at, p.at.x - p.size.x / 2.0f, p.at.x + p.size.x / 2.0f, p.at.z - p.size.z / 2.0f,
-                              p.at.z + p.size.z / 2.0f});
+            floors.push_back({p.at, p.at.x - p.size.x / 2.0f, p.at.x + p.size.x / 2.0f,
+                              p.at.z - p.size.z / 2.0f, p.at.z + p.size.z / 2.0f});
         }
         const auto& f = desc.finish;
-        floors.push_back({f.at, f.at.x - f.floor.x / 2.0f, f.at.x + f.floor.x / 2.0f, f.at.z, f.at.z + f.floor.z});
+        floors.push_back({f.at, f.at.x - f.floor.x / 2.0f, f.at.x + f.floor.x / 2.0f, f.at.z,
+                          f.at.z + f.floor.z});
         for (std::size_t i = 0; i < floors.size(); ++i) {
             const FloorRect& r = floors[i];
             const bool finish = i + 1 == floors.size();
@@ -282,13 +292,13 @@ TEST_F(CourseCheck, AFallIsCaughtCloseUnderEveryFloorEdgeAndNoRiderIsCaught) {
             for (const auto& [at, side] : edges) {
                 std::ostringstream what;
                 what << "floor " << i << " " << side << " edge at (" << at.x << ", " << at.z << ")";
-                const auto ride = std::find_if(rides.begin(), rides.end(),
-                                               [&](const Ride& rd) {
-                                                   return std::abs(rd.x - at.x) < 2.3f && at.z > rd.minZ - 1.0f &&
-                                                          at.z < rd.maxZ + 1.0f;
-                                               });
+                const auto ride = std::find_if(rides.begin(), rides.end(), [&](const Ride& rd) {
+                    return std::abs(rd.x - at.x) < 2.3f && at.z > rd.minZ - 1.0f &&
+                           at.z < rd.maxZ + 1.0f;
+                });
                 if (ride != rides.end()) {
-                    EXPECT_TRUE(caught({at.x, std::min(ride->lowest - 2.8f, r.top.y) - 3.0f, at.z})) << what.str() << " (ride)";
+                    EXPECT_TRUE(caught({at.x, std::min(ride->lowest - 2.8f, r.top.y) - 3.0f, at.z}))
+                        << what.str() << " (ride)";
                 } else {
                     EXPECT_TRUE(caught(at - glm::vec3(0.0f, 1.0f, 0.0f))) << what.str();
                 }

@@ -3,8 +3,8 @@
 // racers and bots read it; the lists leave bad courses out and keep their templates.
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include <sys/stat.h>
@@ -15,10 +15,10 @@
 
 #include "content/course_lists.h"
 #include "content/course_loader.h"
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
-#include "engine/platform/data_folder.h"
+#include "engine/core/engine.h"
 #include "engine/physics/box_collider.h"
+#include "engine/platform/data_folder.h"
 #include "game/economy/Collectables.h"
 #include "game/economy/KeyAnim.h"
 #include "game/flow/GameManager.h"
@@ -80,36 +80,50 @@ TEST(CourseParse, MalformedCoursesAreTurnedDownNamingTheFileElementAndField) {
         const char* message;
     };
     const std::vector<Case> cases{
-        {"/platforms/1/size", Json::array({14, 1}), "c9_test.json: platforms[1].size: expected three numbers"},
-        {"/platforms/1/size", Json::array({14, 0, 16}), "c9_test.json: platforms[1].size: expected sizes above 0"},
-        {"/platforms/1/sizee", Json::array({14, 1, 16}), "c9_test.json: platforms[1].sizee: unknown field"},
+        {"/platforms/1/size", Json::array({14, 1}),
+         "c9_test.json: platforms[1].size: expected three numbers"},
+        {"/platforms/1/size", Json::array({14, 0, 16}),
+         "c9_test.json: platforms[1].size: expected sizes above 0"},
+        {"/platforms/1/sizee", Json::array({14, 1, 16}),
+         "c9_test.json: platforms[1].sizee: unknown field"},
         {"/colour", "red", "c9_test.json: colour: unknown field"},
-        {"/platforms/1/exit/variant", "sideways", "c9_test.json: platforms[1].exit.variant: expected one of plain, up, sky, front"},
-        {"/platforms/1/exit/count", 7, "c9_test.json: platforms[1].exit.count: expected 1 to 4 slides"},
+        {"/platforms/1/exit/variant", "sideways",
+         "c9_test.json: platforms[1].exit.variant: expected one of plain, up, sky, front"},
+        {"/platforms/1/exit/count", 7,
+         "c9_test.json: platforms[1].exit.count: expected 1 to 4 slides"},
         {"/platforms/0/exit", Json{{"slides", Json::array({Json{{"x", 0}, {"trampo", "yes"}}})}},
          "c9_test.json: platforms[0].exit.slides[0].trampo: expected true or false"},
         {"/platforms/0/exit", Json{{"slides", Json::array({Json{{"x", 9}}})}},
          "c9_test.json: platforms[0].exit.slides[0].x: the slide lands off the next floor"},
-        {"/platforms/1/rings/chooseone", 5, "c9_test.json: platforms[1].rings.chooseone: expected 1 to 4"},
+        {"/platforms/1/rings/chooseone", 5,
+         "c9_test.json: platforms[1].rings.chooseone: expected 1 to 4"},
         {"/platforms/0/at", Json::array({0, 2, 6}),
-         "c9_test.json: platforms[0]: the start platform's top must be at y 0 covering x -5..5 at z 0"},
+         "c9_test.json: platforms[0]: the start platform's top must be at y 0 covering x -5..5 at "
+         "z 0"},
         {"/platforms/1/at", Json::array({0, 0, 70}),
          "c9_test.json: platforms[0].exit.slides[0]: slide length 43.5 outside 2.5..20"},
         {"/platforms/1/exit/elevator", Json{{"x", 0}},
-         "c9_test.json: platforms[1].exit.elevator: the next floor must start 5.2 ahead and 8 higher"},
+         "c9_test.json: platforms[1].exit.elevator: the next floor must start 5.2 ahead and 8 "
+         "higher"},
         {"/platforms/1/exit/landing", 9,
-         "c9_test.json: platforms[1].exit.landing: racers must land 2 or more inside the next arrival area"},
+         "c9_test.json: platforms[1].exit.landing: racers must land 2 or more inside the next "
+         "arrival area"},
         {"/gates", Json::array({Json{{"at", Json::array({0, 0, 30})}, {"sign", "divide"}}}),
          "c9_test.json: gates[0].sign: expected one of random, subtract, add, multiply"},
-        {"/finish/at", Json::array({3, 0, 48}), "c9_test.json: finish.at: the finish is centred on x 0"},
+        {"/finish/at", Json::array({3, 0, 48}),
+         "c9_test.json: finish.at: the finish is centred on x 0"},
         {"/gems", Json{{"at", Json::array({0, 1, 30})}}, "c9_test.json: gems: expected a list"},
-        {"/gems", Json::parse(R"([{"at": [0, 1]}])"), "c9_test.json: gems[0].at: expected three numbers"},
-        {"/keys", Json::parse(R"([{"pos": [0, 1, 30]}])"), "c9_test.json: keys[0].pos: unknown field"},
+        {"/gems", Json::parse(R"([{"at": [0, 1]}])"),
+         "c9_test.json: gems[0].at: expected three numbers"},
+        {"/keys", Json::parse(R"([{"pos": [0, 1, 30]}])"),
+         "c9_test.json: keys[0].pos: unknown field"},
         {"/keys", Json::parse(R"([{}])"), "c9_test.json: keys[0].at: missing"},
         {"/gems", Json::parse(R"([{"at": [0, 1.2, 30]}, {"at": [0, 1.2, 20]}])"),
-         "c9_test.json: gems[1].at: not over a floor (0.5 to 3 above a platform or the finish floor)"},
+         "c9_test.json: gems[1].at: not over a floor (0.5 to 3 above a platform or the finish "
+         "floor)"},
         {"/keys", Json::parse(R"([{"at": [0, 4, 30]}])"),
-         "c9_test.json: keys[0].at: not over a floor (0.5 to 3 above a platform or the finish floor)"},
+         "c9_test.json: keys[0].at: not over a floor (0.5 to 3 above a platform or the finish "
+         "floor)"},
     };
     for (const Case& c : cases) {
         Json j = Minimal();
@@ -141,32 +155,39 @@ TEST(CourseParse, NumbersSizesAndCountsBeyondTheirLimitsAreTurnedDown) {
     const Json gate = Json::parse(R"({"at": [0, 0, 30]})");
     const Json platform = Minimal()["platforms"][1];
     const std::vector<Case> cases{
-        {"/finish/at", Json::array({0, 1e308, 126}), "c9_test.json: finish.at: expected numbers within -10000..10000"},
-        {"/platforms/1/at", Json::array({0, 0, 20001}), "c9_test.json: platforms[1].at: expected numbers within -10000..10000"},
+        {"/finish/at", Json::array({0, 1e308, 126}),
+         "c9_test.json: finish.at: expected numbers within -10000..10000"},
+        {"/platforms/1/at", Json::array({0, 0, 20001}),
+         "c9_test.json: platforms[1].at: expected numbers within -10000..10000"},
         {"/platforms/1/rings/area", Json::array({1e39, 5}),
          "c9_test.json: platforms[1].rings.area: expected numbers within -10000..10000"},
         {"/platforms/1/exit/landing", -1e300,
          "c9_test.json: platforms[1].exit.landing: expected a number within -10000..10000"},
-        {"/platforms/1/size", Json::array({14, 1, 1000}), "c9_test.json: platforms[1].size: expected sizes of at most 400"},
-        {"/finish/trigger", Json::array({12, 6, 401}), "c9_test.json: finish.trigger: expected sizes of at most 400"},
+        {"/platforms/1/size", Json::array({14, 1, 1000}),
+         "c9_test.json: platforms[1].size: expected sizes of at most 400"},
+        {"/finish/trigger", Json::array({12, 6, 401}),
+         "c9_test.json: finish.trigger: expected sizes of at most 400"},
         {"/doors", Json::parse(R"([{"at": [0, 0, 28], "width": 9000}])"),
          "c9_test.json: doors[0]: expected a width and height of at most 400"},
         {"/platforms/1/exit/toboggan", Json::parse(R"({"x": 0, "length": 5000, "drop": 0})"),
          "c9_test.json: platforms[1].exit.toboggan.length: expected at most 400"},
-        {"/finish/blocks", 1000000, "c9_test.json: finish.blocks: expected a whole number within -10000..10000"},
+        {"/finish/blocks", 1000000,
+         "c9_test.json: finish.blocks: expected a whole number within -10000..10000"},
         {"/finish/blocks", std::numeric_limits<std::uint64_t>::max(),
          "c9_test.json: finish.blocks: expected a whole number within -10000..10000"},
         {"/platforms/1/exit/count", std::numeric_limits<std::int64_t>::min(),
          "c9_test.json: platforms[1].exit.count: expected a whole number within -10000..10000"},
         {"/finish/blocks", 41, "c9_test.json: finish.blocks: expected 0 to 40 blocks"},
-        {"/platforms/1/rings/count", 101, "c9_test.json: platforms[1].rings.count: expected 0 to 100 rings"},
+        {"/platforms/1/rings/count", 101,
+         "c9_test.json: platforms[1].rings.count: expected 0 to 100 rings"},
         {"/platforms/1/exit", Json{{"slides", Copies(9, Json{{"x", 0}})}},
          "c9_test.json: platforms[1].exit.slides: expected at most 8 slides"},
         {"/gates", Copies(65, gate), "c9_test.json: gates: expected at most 64 gates"},
         {"/doors", Copies(33, gate), "c9_test.json: doors: expected at most 32 doors"},
         {"/gems", Copies(65, gem), "c9_test.json: gems: expected at most 64 gems"},
         {"/keys", Copies(17, gem), "c9_test.json: keys: expected at most 16 keys"},
-        {"/platforms", Copies(65, platform), "c9_test.json: platforms: expected at most 64 platforms"},
+        {"/platforms", Copies(65, platform),
+         "c9_test.json: platforms: expected at most 64 platforms"},
         // At the limits.
         {"/finish/blocks", 40, ""},
         {"/platforms/1/rings/count", 100, ""},
@@ -217,7 +238,8 @@ TEST_F(CourseBuildTest, TheCourseIsOneRootWithItsPlatformsFinishAndDeathVolumeWi
         R"({"slides": [{"x": -4.5, "variant": "up", "elevator": true}, {"x": 4.5, "variant": "front"}],
             "elevator": {"x": 0}})");
     j["finish"]["at"] = Json::array({0, 8, 70});
-    j["gates"] = Json::parse(R"([{"at": [-4, 0, 36], "sign": "subtract"}, {"at": [4, 0, 36], "sign": "multiply"}])");
+    j["gates"] = Json::parse(
+        R"([{"at": [-4, 0, 36], "sign": "subtract"}, {"at": [4, 0, 36], "sign": "multiply"}])");
     j["doors"] = Json::parse(R"([{"at": [0, 0, 28]}])");
     j["rainbow"] = Json::array({5, 0, 30});
     eng::GameObject& root = Spawn(j);
@@ -248,9 +270,11 @@ TEST_F(CourseBuildTest, TheCourseIsOneRootWithItsPlatformsFinishAndDeathVolumeWi
     EXPECT_NE(root.GetComponentInChildren<Elevator>(), nullptr);
 
     std::vector<int> randomize;
-    for (auto* g : root.GetComponentsInChildren<GateRegular>(true)) randomize.push_back(g->randomize);
+    for (auto* g : root.GetComponentsInChildren<GateRegular>(true))
+        randomize.push_back(g->randomize);
     EXPECT_EQ(randomize, (std::vector<int>{1, 11}));
-    EXPECT_EQ(root.GetComponentsInChildren<Door>(true).size(), 2u);  // the swing door, the finish door
+    EXPECT_EQ(root.GetComponentsInChildren<Door>(true).size(),
+              2u);  // the swing door, the finish door
     EXPECT_NE(FindIn(root, "RainbowRing"), nullptr);
 
     auto* end = root.GetComponentInChildren<EndGame>();
@@ -275,13 +299,15 @@ TEST_F(CourseBuildTest, TheCourseIsOneRootWithItsPlatformsFinishAndDeathVolumeWi
     ASSERT_NE(dead, nullptr);
     EXPECT_EQ(dead->tag(), "Dead");
     const auto* deadBox = dead->GetComponent<eng::BoxCollider>();
-    EXPECT_NEAR(dead->transform().Position().y + deadBox->size.y / 2.0f, -12.0f, 0.01f);  // 12 under the lowest floor
+    EXPECT_NEAR(dead->transform().Position().y + deadBox->size.y / 2.0f, -12.0f,
+                0.01f);  // 12 under the lowest floor
 }
 
 class CourseListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("torus_courses_" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("torus_courses_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         ::setenv("TORUS_COURSES_DIR", dir.c_str(), 1);
         content::ResetCourseLists();
@@ -327,7 +353,8 @@ TEST_F(CourseListTest, ABadCourseIsLeftOutWithOneErrorAndTheOthersStayInOrder) {
 // and names that reach outside the folder: each is refused with its one reason, and the list
 // goes on with the courses after it.
 TEST_F(CourseListTest, HostileFilesAndNamesAreRefusedAndTheListGoesOn) {
-    const std::string shipped = *eng::ReadTextFile(std::filesystem::path(TORUS_SOURCE_DIR) / "content/courses/c1_tutorial.json");
+    const std::string shipped = *eng::ReadTextFile(std::filesystem::path(TORUS_SOURCE_DIR) /
+                                                   "content/courses/c1_tutorial.json");
     const Json course = Json::parse(shipped);
     Write("good.json", shipped);
     Write("good_b.json", shipped);
@@ -353,7 +380,8 @@ TEST_F(CourseListTest, HostileFilesAndNamesAreRefusedAndTheListGoesOn) {
     // A sound course in a folder under the course folder: reachable only by a path.
     std::filesystem::create_directory(dir / "sub");
     std::ofstream(dir / "sub" / "inner.json") << shipped;
-    Write("lists.json", R"({"levels2": ["good", "far", "huge", "deep", "blocks", "rings", "big", "folder",
+    Write("lists.json",
+          R"({"levels2": ["good", "far", "huge", "deep", "blocks", "rings", "big", "folder",
                                         "pipe", "../../../../etc/passwd", "sub/inner", "..", "", "good_b"],
                             "levels3": ["sub/inner", "good_b"]})");
 
@@ -387,10 +415,14 @@ TEST_F(CourseListTest, AListFileThatIsNotARegularFileOrTooDeepLeavesBothListsEmp
         const char* reason;
     };
     const std::vector<Case> cases{
-        {[&] { std::filesystem::create_directory(dir / "lists.json"); }, "lists.json: not a regular file"},
-        {[&] { ASSERT_EQ(::mkfifo((dir / "lists.json").c_str(), 0600), 0); }, "lists.json: not a regular file"},
-        {[&] { Write("lists.json", R"({"levels2": )" + std::string(50000, '[')); }, "lists.json: nested deeper than 32 levels"},
-        {[&] { Write("lists.json", R"({"levels2": [1e999]})"); }, "lists.json: a number too large to read"},
+        {[&] { std::filesystem::create_directory(dir / "lists.json"); },
+         "lists.json: not a regular file"},
+        {[&] { ASSERT_EQ(::mkfifo((dir / "lists.json").c_str(), 0600), 0); },
+         "lists.json: not a regular file"},
+        {[&] { Write("lists.json", R"({"levels2": )" + std::string(50000, '[')); },
+         "lists.json: nested deeper than 32 levels"},
+        {[&] { Write("lists.json", R"({"levels2": [1e999]})"); },
+         "lists.json: a number too large to read"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir / "lists.json");
@@ -408,7 +440,8 @@ TEST_F(CourseListTest, AListFileThatIsNotARegularFileOrTooDeepLeavesBothListsEmp
 class CourseFolderSceneTest : public GameSceneTest {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("torus_scene_courses_" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("torus_scene_courses_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         ::setenv("TORUS_COURSES_DIR", dir.c_str(), 1);
         content::ResetCourseLists();
@@ -423,14 +456,16 @@ protected:
 };
 
 TEST_F(CourseFolderSceneTest, ABadFirstCourseIsSkippedAndTheSceneRacesOnTheNext) {
-    const std::string shipped = *eng::ReadTextFile(std::filesystem::path(TORUS_SOURCE_DIR) / "content/courses/c1_tutorial.json");
+    const std::string shipped = *eng::ReadTextFile(std::filesystem::path(TORUS_SOURCE_DIR) /
+                                                   "content/courses/c1_tutorial.json");
     std::ofstream(dir / "good.json") << shipped;
     std::string huge = Json::parse(shipped).dump();
     const std::string finish = "\"finish\":{\"at\":[";
     ASSERT_NE(huge.find(finish), std::string::npos);
     huge.insert(huge.find(finish) + finish.size(), "1e400,");
     std::ofstream(dir / "huge.json") << huge;
-    std::ofstream(dir / "lists.json") << R"({"levels2": ["huge", "good"], "levels3": ["huge", "good"]})";
+    std::ofstream(dir / "lists.json")
+        << R"({"levels2": ["huge", "good"], "levels3": ["huge", "good"]})";
 
     engine.random().Seed(5);
     engine.LoadSceneNow(content::kGameScene);

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "engine/core/engine.h"
 #include "engine/physics/box_collider.h"
 #include "engine/platform/prefs.h"
+#include "game/bots/Autopilot.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelPattern.h"
 #include "game/outcome/EndGame.h"

@@ -20,8 +20,8 @@ protected:
         Boot();
     }
     eng::GameObject& Drop(glm::vec3 at) {
-        return eng::ObjectPool::Of(engine).Spawn(content::DroppedRingPrefab(), at, glm::quat(1, 0, 0, 0),
-                                                GameManager::Junk.get());
+        return eng::ObjectPool::Of(engine).Spawn(content::DroppedRingPrefab(), at,
+                                                 glm::quat(1, 0, 0, 0), GameManager::Junk.get());
     }
     eng::Collider& CapsuleOf(const eng::Ref<eng::GameObject>& racer) {
         return *racer->GetComponents<eng::CapsuleCollider>()[0];

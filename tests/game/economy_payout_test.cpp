@@ -27,7 +27,8 @@ protected:
     Collectables& Store() { return *GameManager::CollectablesScr; }
     GemManager* Burst() { return Store().gameObject().GetComponentInChildren<GemManager>(); }
     FadeScene* Fade() {
-        return GameManager::FadeSceneGo ? GameManager::FadeSceneGo->GetComponent<FadeScene>() : nullptr;
+        return GameManager::FadeSceneGo ? GameManager::FadeSceneGo->GetComponent<FadeScene>()
+                                        : nullptr;
     }
     // Steps until the burst has paid its last gem; the frames it took.
     int RunBurst(GemManager& burst) {
@@ -117,9 +118,11 @@ TEST_F(PayoutTest, ALevelEndingPayoutWaitsWhileTheLevelAdvanceIsPending) {
     ASSERT_NE(Fade(), nullptr);
     WinOrDead& wod = *GameManager::Wod;
     const int level = eng::Prefs::GetInt("level", 1);
-    wod.players = {GameManager::Player, GameManager::Ennemy, GameManager::Ennemy1, GameManager::Ennemy2};
+    wod.players = {GameManager::Player, GameManager::Ennemy, GameManager::Ennemy1,
+                   GameManager::Ennemy2};
     // The win starts the payout; its interstitial is held back, so the advance stays pending.
-    wod.YouWin(static_cast<int>(Store().score), GameManager::Player->transform(), 1.0f, false, true);
+    wod.YouWin(static_cast<int>(Store().score), GameManager::Player->transform(), 1.0f, false,
+               true);
     wod.StopAllRoutines();
     ASSERT_TRUE(wod.EndLevelPending());
     GemManager* burst = Burst();
@@ -172,15 +175,21 @@ TEST_F(PayoutTest, TheChestTapsEveryFourthFrameOnlyWhileItSparkles) {
     EXPECT_NEAR(static_cast<double>(tapFrames.size()), sparkling / 4.0, 1.0);
     for (const auto f : tapFrames) EXPECT_EQ(f % 4, 0);
     // Closed again: back to no rotation.
-    EXPECT_NEAR(std::abs(glm::dot(lid.transform().LocalRotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(lid.transform().LocalRotation(), glm::quat(1, 0, 0, 0))), 1.0f,
+                1e-4f);
 }
 
 TEST(CounterValue, ACounterTextThatHoldsNoNumberCountsAsZero) {
     const struct {
         const char* text;
         int value;
-    } cases[] = {{"120", 120},       {"", 0},         {"coins", 0},       {"x 50 coins", 50},
-                 {"-30", -30},       {"12abc", 12},   {"99999999999", INT_MAX}};
+    } cases[] = {{"120", 120},
+                 {"", 0},
+                 {"coins", 0},
+                 {"x 50 coins", 50},
+                 {"-30", -30},
+                 {"12abc", 12},
+                 {"99999999999", INT_MAX}};
     for (const auto& c : cases) EXPECT_EQ(CounterValue(c.text), c.value) << c.text;
 }
 

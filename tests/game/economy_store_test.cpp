@@ -40,7 +40,9 @@ protected:
         }
         return n;
     }
-    float KeyAlpha(int i) { return Store().keyManager->Child(i)->GetComponent<eng::ui::Image>()->Alpha(); }
+    float KeyAlpha(int i) {
+        return Store().keyManager->Child(i)->GetComponent<eng::ui::Image>()->Alpha();
+    }
 };
 
 TEST_F(StoreTest, AFirstRunShowsFiftyGemsAndThreeEmptyKeysAndSavesTheDefaults) {
@@ -61,13 +63,12 @@ TEST_F(StoreTest, AFirstRunShowsFiftyGemsAndThreeEmptyKeysAndSavesTheDefaults) {
     EXPECT_EQ(Shown(*Store().buttonLvl, 2), "Multiplicator");
     EXPECT_EQ(Shown(*Store().buttonLvl, 5), "x1.0");
     EXPECT_EQ(Shown(*Store().buttonSize, 3), "Lv.1");
-    EXPECT_FALSE(Store().buttonLvl->Child(Store().buttonLvl->transform().ChildCount() - 1)->ActiveSelf());
+    EXPECT_FALSE(
+        Store().buttonLvl->Child(Store().buttonLvl->transform().ChildCount() - 1)->ActiveSelf());
 }
 
 TEST_F(StoreTest, SavedKeysAreCappedAtSixAndTheCapIsSaved) {
-    const struct {
-        int saved, held, filled;
-    } cases[] = {{9, 6, 3}, {6, 6, 3}, {2, 2, 2}};
+    const struct { int saved, held, filled; } cases[] = {{9, 6, 3}, {6, 6, 3}, {2, 2, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.saved);
         eng::ResetProcessState();
@@ -118,7 +119,9 @@ TEST_F(StoreTest, TheStartSizeStopsAtLevelTwentyFive) {
     EXPECT_EQ(eng::Prefs::GetInt("levelMultSize"), 25);
     EXPECT_EQ(Shown(*Store().buttonSize, 3), "Lv.Max");
     EXPECT_EQ(Shown(*Store().buttonSize, 4), "Nice");
-    EXPECT_FLOAT_EQ(Store().buttonSize->Child(4)->GetComponent<eng::ui::RectTransform>()->anchoredPosition.x, 278.8f);
+    EXPECT_FLOAT_EQ(
+        Store().buttonSize->Child(4)->GetComponent<eng::ui::RectTransform>()->anchoredPosition.x,
+        278.8f);
     EXPECT_FALSE(Store().buttonSize->Child(5)->ActiveSelf());  // the price's gem icon
 
     button->Click();
@@ -138,7 +141,7 @@ TEST_F(StoreTest, RaceGemsGrowOnlyTheScoreAndTheWinTurnsThemIntoAPayout) {
     EXPECT_EQ(Store().GameWinner(5.0f, 0), 400);
     EXPECT_EQ(Store().RankPodium(1.5f), 600);
     Store().score = 101.0f;
-    EXPECT_EQ(Store().RankPodium(1.5f), 151);  // 151.5
+    EXPECT_EQ(Store().RankPodium(1.5f), 151);     // 151.5
     EXPECT_EQ(Store().RoundWinner(1.5f, 7), 10);  // 10.5
 
     // From 150 up the score is drawn from 150 to 174 first: 500 to 580 at x5.
@@ -178,9 +181,7 @@ TEST_F(StoreTest, TheRewardedGemOfferSavesItsFiveHundredGemsAtOnce) {
 }
 
 TEST_F(StoreTest, APickedUpKeyFliesToTheNextSlotAndThePanelFadesOut) {
-    const struct {
-        int held, slot;
-    } cases[] = {{0, 0}, {2, 2}, {5, 2}};
+    const struct { int held, slot; } cases[] = {{0, 0}, {2, 2}, {5, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.held);
         eng::ResetProcessState();

@@ -13,12 +13,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_mesh.h"
+#include "game/camera/CamFollow.h"
+#include "game/camera/FaceCam.h"
 #include "game/economy/ChestGem.h"
 #include "game/flow/GameManager.h"
 #include "game/outcome/EndGame.h"
 #include "game/outcome/WinOrDead.h"
-#include "game/camera/CamFollow.h"
-#include "game/camera/FaceCam.h"
 #include "game/racers/PlayerMovement.h"
 #include "game/rings/PlayerColor.h"
 #include "game/track/Door.h"
@@ -78,7 +78,8 @@ TEST_F(FinishTest, SixBlocksAreLaidOutLabelledAndPaintedWithAPointWhateverTheNum
             }
         }
     }
-    const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+    const std::locale before =
+        std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
     std::ostringstream probe;
     probe << 1.5;
     EXPECT_EQ(probe.str(), "1,5");  // the format is in force
@@ -98,7 +99,11 @@ TEST_F(FinishTest, ABarWithFewerColoursThanBlocksRepeatsTheColours) {
     end->rainbow.resize(3);
     Frames(1);  // laid out on its first frame
     for (int i = 0; i < 7; ++i) {
-        auto* r = end->multGroup->Child(i)->Child(0)->Child(1)->gameObject().GetComponent<eng::MeshRenderer>();
+        auto* r = end->multGroup->Child(i)
+                      ->Child(0)
+                      ->Child(1)
+                      ->gameObject()
+                      .GetComponent<eng::MeshRenderer>();
         EXPECT_EQ(r->sharedMaterial(), end->rainbow[static_cast<std::size_t>(i % 3)]) << i;
     }
     EXPECT_EQ(Labels(*end).back(), "x2.2");
@@ -109,9 +114,14 @@ TEST_F(FinishTest, BlockLabelsRoundToOneDecimalAndSurviveNonFiniteInput) {
         float multiplier;
         const char* label;
     };
-    for (const Case& c : std::vector<Case>{{1.0f, "x1"}, {1.2000001f, "x1.2"}, {2.6f, "x2.6"},
-                                           {10.0f, "x10"}, {0.4f, "x0.4"}, {1.25f, "x1.2"},
-                                           {std::nanf(""), "x1"}, {INFINITY, "x1"}}) {
+    for (const Case& c : std::vector<Case>{{1.0f, "x1"},
+                                           {1.2000001f, "x1.2"},
+                                           {2.6f, "x2.6"},
+                                           {10.0f, "x10"},
+                                           {0.4f, "x0.4"},
+                                           {1.25f, "x1.2"},
+                                           {std::nanf(""), "x1"},
+                                           {INFINITY, "x1"}}) {
         EXPECT_EQ(EndGame::BlockLabel(c.multiplier), c.label) << c.multiplier;
     }
 }
@@ -153,10 +163,10 @@ TEST_F(FinishTest, WhoReachesTheLineFirstDecidesThePlace) {
     };
     const std::vector<Case> cases{
         {"p", 1, true, false, false},
-        {"bp", 2, false, true, true},   // after a bot the place is frozen, no win
-        {"bpb", 2, false, true, true},  // bots after the freeze change nothing
-        {"bbp", 3, false, true, true},  // one place per bot before the player
-        {"pbb", 1, true, false, false}, // once the player has won, bots change nothing
+        {"bp", 2, false, true, true},    // after a bot the place is frozen, no win
+        {"bpb", 2, false, true, true},   // bots after the freeze change nothing
+        {"bbp", 3, false, true, true},   // one place per bot before the player
+        {"pbb", 1, true, false, false},  // once the player has won, bots change nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
@@ -199,7 +209,8 @@ TEST_F(FinishTest, EachPlacePaintsItsOwnPodiumStep) {
         int place;
         int from, to;  // painted steps [from, to)
     };
-    for (const Case& c : std::vector<Case>{{1, 0, 5}, {2, 5, 9}, {3, 9, 13}, {0, 0, 0}, {4, 0, 0}}) {
+    for (const Case& c :
+         std::vector<Case>{{1, 0, 5}, {2, 5, 9}, {3, 9, 13}, {0, 0, 0}, {4, 0, 0}}) {
         SCOPED_TRACE(c.place);
         eng::ResetProcessState();
         EndGame& end = Build(true);
@@ -240,7 +251,8 @@ TEST_F(FinishTest, ThePodiumPlacementPutsTheFirstThreeOnTheirSpotsAndHidesTheLas
         const glm::vec3 standing = spots[i]->Position() - glm::vec3(0.0f, 1.39f, 0.0f);
         EXPECT_LT(glm::distance(pm->child->Position(), standing), 1e-3f) << i;
         EXPECT_TRUE(pm->fin) << i;
-        const std::string banner = pm->fc && !pm->fc->GetName().empty() ? pm->fc->GetName() : racers[i]->name();
+        const std::string banner =
+            pm->fc && !pm->fc->GetName().empty() ? pm->fc->GetName() : racers[i]->name();
         EXPECT_EQ(names[i]->text, banner) << i;
     }
     // Places 2 and 3 leave the race (untagged) and keep moving for their podium animation.
@@ -334,8 +346,9 @@ TEST_F(FinishTest, WhoeverWinsTheCameraSettlesOnThePodiumOverTheFinishDoor) {
         EXPECT_GT(c.y, doorTop.y);  // ...and above it
         EXPECT_GT(glm::dot(cam->transform().Forward(), glm::normalize(p - c)), 0.9f);
         // The whole podium fits across the lens.
-        const float across = 2.0f * glm::distance(c, p) *
-                             std::tan(glm::radians(cam->GetComponent<eng::Camera>()->fieldOfView) / 2.0f);
+        const float across =
+            2.0f * glm::distance(c, p) *
+            std::tan(glm::radians(cam->GetComponent<eng::Camera>()->fieldOfView) / 2.0f);
         EXPECT_GT(across, 2.0f * 4.5f);
     }
 }

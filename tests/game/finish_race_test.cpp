@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "engine/core/engine.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_mesh.h"
+#include "game/bots/Autopilot.h"
+#include "game/camera/CamFollow.h"
+#include "game/camera/FaceCam.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelPattern.h"
 #include "game/outcome/EndGame.h"
 #include "game/outcome/WinOrDead.h"
-#include "game/camera/CamFollow.h"
-#include "game/camera/FaceCam.h"
 #include "game/racers/PlayerMovement.h"
 #include "scene_fixture.h"
 
@@ -47,7 +47,8 @@ TEST_F(FinishRaceTest, TheFirstFinisherPutsThreeRacersOnThePodium) {
     const auto& standings = GameManager::Wod->players;
     ASSERT_EQ(standings.size(), 4u);
     const std::vector<eng::Ref<eng::Transform>> spots{end->rank1, end->rank2, end->rank3};
-    const std::vector<eng::Ref<eng::TextMesh>> names{end->rank1Name, end->rank2Name, end->rank3Name};
+    const std::vector<eng::Ref<eng::TextMesh>> names{end->rank1Name, end->rank2Name,
+                                                     end->rank3Name};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(standings[i]);
@@ -57,7 +58,8 @@ TEST_F(FinishRaceTest, TheFirstFinisherPutsThreeRacersOnThePodium) {
         const glm::vec3 standing = spots[i]->Position() - glm::vec3(0.0f, 1.39f, 0.0f);
         EXPECT_LT(glm::distance(pm->child->Position(), standing), 0.05f);
         ASSERT_TRUE(pm->fc);
-        EXPECT_EQ(names[i]->text, pm->fc->GetName().empty() ? standings[i]->name() : pm->fc->GetName());
+        EXPECT_EQ(names[i]->text,
+                  pm->fc->GetName().empty() ? standings[i]->name() : pm->fc->GetName());
     }
     EXPECT_EQ(standings[1]->tag(), "Untagged");
     EXPECT_EQ(standings[2]->tag(), "Untagged");
@@ -66,7 +68,8 @@ TEST_F(FinishRaceTest, TheFirstFinisherPutsThreeRacersOnThePodium) {
     const std::vector<std::pair<std::size_t, std::size_t>> stepOf{{0, 0}, {1, 5}, {2, 9}};
     for (const auto& [racer, step] : stepOf) {
         const auto* pm = standings[racer]->GetComponent<PlayerMovement>();
-        EXPECT_EQ(eng::Color32::FromFloat(end->podMesh[step]->material().color()), pm->myOut) << racer;
+        EXPECT_EQ(eng::Color32::FromFloat(end->podMesh[step]->material().color()), pm->myOut)
+            << racer;
     }
 
     // The camera settles on the podium, in front of it, looking at it.

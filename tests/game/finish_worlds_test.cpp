@@ -34,12 +34,14 @@ protected:
     std::vector<int> ShownWorlds(const EndManager& m) {
         std::vector<int> shown;
         for (std::size_t i = 0; i < m.background.size(); ++i) {
-            if (m.background[i] && m.background[i]->ActiveSelf()) shown.push_back(static_cast<int>(i));
+            if (m.background[i] && m.background[i]->ActiveSelf())
+                shown.push_back(static_cast<int>(i));
         }
         return shown;
     }
     static bool Completed(const eng::Ref<eng::GameObject>& step) {
-        return step && step->ActiveSelf() && step->Child(2)->ActiveSelf() && !step->Child(3)->ActiveSelf();
+        return step && step->ActiveSelf() && step->Child(2)->ActiveSelf() &&
+               !step->Child(3)->ActiveSelf();
     }
 };
 
@@ -63,15 +65,16 @@ TEST_F(WorldsTest, SkyAndFogFollowTheWorld) {
         int world;
         bool warm;
     };
-    for (const Case& c : std::vector<Case>{{0, false}, {1, true}, {4, true}, {6, false}, {7, true},
-                                           {10, true}, {11, false}}) {
+    for (const Case& c : std::vector<Case>{
+             {0, false}, {1, true}, {4, true}, {6, false}, {7, true}, {10, true}, {11, false}}) {
         SCOPED_TRACE(c.world);
         eng::ResetProcessState();
         EndManager& m = BootWith({{"NewBackground", c.world}});
         EXPECT_EQ(ShownWorlds(m), std::vector<int>{c.world});
         const auto& s = eng::RenderWorld::Of(engine).settings;
         EXPECT_EQ(s.skybox, c.warm ? m.skyboxAsia : m.skyboxNormal);
-        const eng::Color32 fog = c.warm ? eng::Color32{255, 147, 93, 255} : eng::Color32{134, 255, 255, 255};
+        const eng::Color32 fog =
+            c.warm ? eng::Color32{255, 147, 93, 255} : eng::Color32{134, 255, 255, 255};
         EXPECT_EQ(eng::Color32::FromFloat(s.fogColor), fog);
         EXPECT_TRUE(s.fog);
         EXPECT_FLOAT_EQ(s.fogStartDistance, 65.0f);
@@ -119,7 +122,8 @@ TEST_F(WorldsTest, ThePanelShowsThisWorldAndOneThreeAheadOrTheFirst) {
         EndManager& m = BootWith({{"NewBackground", c.world}});
         EXPECT_EQ(m.map1->sprite, m.backImg[static_cast<std::size_t>(c.world)].sprite);
         EXPECT_EQ(m.map2->sprite, m.backImg[static_cast<std::size_t>(c.later)].sprite);
-        EXPECT_EQ(eng::Color32::FromFloat(m.map2->color), m.backImg[static_cast<std::size_t>(c.later)].colour);
+        EXPECT_EQ(eng::Color32::FromFloat(m.map2->color),
+                  m.backImg[static_cast<std::size_t>(c.later)].colour);
         EXPECT_EQ(m.shownLater, c.later);
     }
 }
@@ -131,14 +135,15 @@ TEST_F(WorldsTest, ThePanelFillsOneStepPerWonLevelAndStartsOverAfterTheThird) {
         int completed;  // steps shown completed
         int savedAfter;
     };
-    for (const Case& c : std::vector<Case>{{0, 0.25f, 0, 0}, {1, 0.5f, 1, 1}, {2, 0.75f, 2, 2},
-                                           {3, 1.0f, 3, 0}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, 0.25f, 0, 0}, {1, 0.5f, 1, 1}, {2, 0.75f, 2, 2}, {3, 1.0f, 3, 0}}) {
         SCOPED_TRACE(c.fill);
         eng::ResetProcessState();
         EndManager& m = BootWith({{"Fill", c.fill}});
         EXPECT_FLOAT_EQ(m.fillus->fillAmount, c.amount);
         const std::vector<eng::Ref<eng::GameObject>> steps{m.fill1, m.fill2, m.fill3};
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(Completed(steps[static_cast<std::size_t>(k)]), k < c.completed) << k;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(Completed(steps[static_cast<std::size_t>(k)]), k < c.completed) << k;
         EXPECT_EQ(eng::Prefs::GetInt("Fill"), c.savedAfter);
         EXPECT_EQ(m._fill, c.savedAfter);
     }
@@ -158,7 +163,8 @@ TEST_F(WorldsTest, TheBonusCycleCountsOncePerWonLevelNotPerHomeScreen) {
 }
 
 TEST_F(WorldsTest, BattleModeChangesNoProgress) {
-    EndManager& m = BootWith({{"NewBackground", 5}, {"Fill", 1}, {"DonutPlayers", 2}, {"bonus", 1}});
+    EndManager& m =
+        BootWith({{"NewBackground", 5}, {"Fill", 1}, {"DonutPlayers", 2}, {"bonus", 1}});
     const float amount = m.fillus->fillAmount;
     Battle::BattleOn = true;
     m.DonutPlayersManager();
@@ -195,7 +201,9 @@ TEST_F(WorldsTest, TheTwoStepPanelShowsTheWorldTwoAheadAndFillsTwoSteps) {
         d.background.emplace_back(&w);
         d.backImg.push_back({"Pic" + std::to_string(i), {255, 255, 255, 255}});
     }
-    auto image = [&](const char* name) { return &holder.AddChild(name).AddComponent<eng::ui::Image>(); };
+    auto image = [&](const char* name) {
+        return &holder.AddChild(name).AddComponent<eng::ui::Image>();
+    };
     d.map1 = image("Map1");
     d.map2 = image("Map2");
     d.fill1 = image("Fill1");

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"

@@ -20,9 +20,9 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes.h"
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/json.h"
 #include "engine/platform/prefs.h"
@@ -110,9 +110,11 @@ class LoadingSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("torus-loading-test-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
+               ("torus-loading-test-" + std::to_string(::getpid()) + "-" +
+                std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir_ / "data");
-        for (const char* name : {KiteflySdk::KFServiceSettings::kUrlVariable, KiteflySdk::KFServiceSettings::kKeyVariable}) {
+        for (const char* name : {KiteflySdk::KFServiceSettings::kUrlVariable,
+                                 KiteflySdk::KFServiceSettings::kKeyVariable}) {
             const char* value = std::getenv(name);
             savedEnv_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
             ::unsetenv(name);
@@ -136,9 +138,11 @@ protected:
     }
 
     void Settings(const std::string& url, double timeoutSeconds) {
-        const eng::Json asset{{"serviceUrl", url}, {"serviceKey", kKey}, {"timeoutSeconds", timeoutSeconds}};
-        ASSERT_TRUE(eng::WriteTextFileAtomic(KiteflySdk::KFSettingsAsset::FileFor(KiteflySdk::KFServiceSettings::path),
-                                             asset.dump(2)));
+        const eng::Json asset{
+            {"serviceUrl", url}, {"serviceKey", kKey}, {"timeoutSeconds", timeoutSeconds}};
+        ASSERT_TRUE(eng::WriteTextFileAtomic(
+            KiteflySdk::KFSettingsAsset::FileFor(KiteflySdk::KFServiceSettings::path),
+            asset.dump(2)));
     }
     eng::Engine& Start() {
         engine_.emplace();

@@ -10,8 +10,8 @@
 #include "game/battle/Keyboard.h"
 #include "game/battle/NameInputScript.h"
 #include "game/battle/RandomNames.h"
-#include "game/flow/GameManager.h"
 #include "game/camera/FaceCam.h"
+#include "game/flow/GameManager.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -22,7 +22,8 @@ std::u32string Seen(const std::string& text, int* sprites = nullptr) {
     int n = 0;
     for (const eng::RichItem& item : eng::ParseRichText(text)) {
         if (item.kind == eng::RichItem::Kind::Sprite) ++n;
-        if (item.kind == eng::RichItem::Kind::Glyph && item.codepoint != U'\u2060') out += item.codepoint;
+        if (item.kind == eng::RichItem::Kind::Glyph && item.codepoint != U'\u2060')
+            out += item.codepoint;
     }
     if (sprites) *sprites = n;
     return out;
@@ -39,7 +40,9 @@ protected:
         ADD_FAILURE() << "no banner for " << racerTag;
         return *engine.FindObjectsOfType<FaceCam>(true).front();
     }
-    std::string BannerText(const char* racerTag) { return Banner(racerTag).GetComponent<eng::TextMesh>()->text; }
+    std::string BannerText(const char* racerTag) {
+        return Banner(racerTag).GetComponent<eng::TextMesh>()->text;
+    }
     eng::ui::InputField& Field() { return *Find<eng::ui::InputField>("NameInput"); }
     NameInputScript& PlayerNames() { return *Banner("Player").GetComponent<NameInputScript>(); }
     void StartRace() {
@@ -60,7 +63,8 @@ TEST_F(NamesTest, BotsShowANicknameFromTheirListOnceTheRaceStarts) {
         const auto* names = Banner(tag).GetComponent<RandomNames>();
         ASSERT_NE(names, nullptr);
         EXPECT_GE(names->words.size(), 30u);
-        EXPECT_NE(std::find(names->words.begin(), names->words.end(), BannerText(tag)), names->words.end());
+        EXPECT_NE(std::find(names->words.begin(), names->words.end(), BannerText(tag)),
+                  names->words.end());
         EXPECT_EQ(Banner(tag).GetName(), BannerText(tag));
         EXPECT_NE(BannerText(tag).rfind("Ennemy", 0), 0u) << "a tag, not a name";
     }
@@ -95,10 +99,7 @@ TEST_F(NamesTest, EndingTheEditSavesTheNameAsTypedAndShowsItLiterally) {
         std::string typed;
         bool bubbleStops;
     } cases[] = {
-        {"Zoe", true},
-        {"<sprite=12>Bob", true},
-        {"</color>Eve", true},
-        {"<color=red>Ev", true},
+        {"Zoe", true},     {"<sprite=12>Bob", true}, {"</color>Eve", true}, {"<color=red>Ev", true},
         {"", true},  // an empty name is accepted
         {"Player", false},
     };

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_group.h"
@@ -41,13 +41,42 @@ TEST_F(FlowScreenTest, FreshEntryScalesTheResolutionAndFitsTheViewport) {
     } cases[] = {
         {"same aspect scaled down", 1080, 2340, 1.5f, 0, 720, 1560, {0, 0, 1, 1}, true},
         {"factor 0 uses the stored size", 1080, 2340, 0.0f, 0, 828, 1792, {0, 0, 1, 1}, true},
-        {"a taller result letterboxes", 720, 1800, 0.0f, 0, 828, 1792,
-         {0, (1.0f - 0.4f / (828.0f / 1792.0f)) / 2.0f, 1, 0.4f / (828.0f / 1792.0f)}, false},
-        {"a wider result pillarboxes", 1080, 1920, 0.0f, 0, 828, 1792,
-         {(1.0f - (828.0f / 1792.0f) / 0.5625f) / 2.0f, 0, (828.0f / 1792.0f) / 0.5625f, 1}, false},
-        {"a level reload keeps the screen", 1080, 2340, 1.5f, 1, 1080, 2340, {0.1f, 0.1f, 0.5f, 0.5f}, false},
-        {"a scene never entered from loading keeps it", 1080, 2340, 1.5f, -1, 1080, 2340,
-         {0.1f, 0.1f, 0.5f, 0.5f}, false},
+        {"a taller result letterboxes",
+         720,
+         1800,
+         0.0f,
+         0,
+         828,
+         1792,
+         {0, (1.0f - 0.4f / (828.0f / 1792.0f)) / 2.0f, 1, 0.4f / (828.0f / 1792.0f)},
+         false},
+        {"a wider result pillarboxes",
+         1080,
+         1920,
+         0.0f,
+         0,
+         828,
+         1792,
+         {(1.0f - (828.0f / 1792.0f) / 0.5625f) / 2.0f, 0, (828.0f / 1792.0f) / 0.5625f, 1},
+         false},
+        {"a level reload keeps the screen",
+         1080,
+         2340,
+         1.5f,
+         1,
+         1080,
+         2340,
+         {0.1f, 0.1f, 0.5f, 0.5f},
+         false},
+        {"a scene never entered from loading keeps it",
+         1080,
+         2340,
+         1.5f,
+         -1,
+         1080,
+         2340,
+         {0.1f, 0.1f, 0.5f, 0.5f},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,7 +88,8 @@ TEST_F(FlowScreenTest, FreshEntryScalesTheResolutionAndFitsTheViewport) {
             auto& cam = e.CreateObject("Main Camera");
             cam.SetTag("MainCamera");
             cam.AddComponent<eng::Camera>().rect = {0.1f, 0.1f, 0.5f, 0.5f};
-            e.CreateObject("CustomResolution").AddComponent<CustomResolution>().scaleDownFactor = c.factor;
+            e.CreateObject("CustomResolution").AddComponent<CustomResolution>().scaleDownFactor =
+                c.factor;
         });
         engine.LoadSceneNow(0);
         engine.RunFrames(5, kFrame);
@@ -70,10 +100,12 @@ TEST_F(FlowScreenTest, FreshEntryScalesTheResolutionAndFitsTheViewport) {
         EXPECT_NEAR(r.y, c.rect.y, 1e-4f);
         EXPECT_NEAR(r.width, c.rect.width, 1e-4f);
         EXPECT_NEAR(r.height, c.rect.height, 1e-4f);
-        EXPECT_EQ(eng::Log::Contains("SetCamera - Skip Other aspect ratio", eng::LogLevel::Info), c.skipLogged);
+        EXPECT_EQ(eng::Log::Contains("SetCamera - Skip Other aspect ratio", eng::LogLevel::Info),
+                  c.skipLogged);
         const bool ran = c.lastScene == 0;
-        EXPECT_EQ(eng::Log::Contains("New Resolutio: W: " + std::to_string(c.w) + " H: " + std::to_string(c.h),
-                                     eng::LogLevel::Info),
+        EXPECT_EQ(eng::Log::Contains(
+                      "New Resolutio: W: " + std::to_string(c.w) + " H: " + std::to_string(c.h),
+                      eng::LogLevel::Info),
                   ran);
     }
 }
@@ -143,7 +175,8 @@ TEST_F(FlowScreenTest, TheLoaderIsOnePerProcessAndShowsItsBarWhileLoading) {
     EXPECT_EQ(engine.ActiveSceneIndex(), 0);
 
     first->LoadScene(5);
-    EXPECT_TRUE(eng::Log::Contains("LevelManager.LoadScene: there is no scene with build index 5", eng::LogLevel::Error));
+    EXPECT_TRUE(eng::Log::Contains("LevelManager.LoadScene: there is no scene with build index 5",
+                                   eng::LogLevel::Error));
     engine.RunFrames(2, kFrame);
     EXPECT_EQ(engine.ActiveSceneIndex(), 0);
 }

@@ -9,12 +9,12 @@
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/rect_transform.h"
 #include "game/bots/BotScript.h"
+#include "game/camera/CamFollow.h"
 #include "game/flow/FPSCounter.h"
 #include "game/flow/GameManager.h"
-#include "game/camera/CamFollow.h"
 #include "game/rings/PlayerColor.h"
-#include "sdk/vendors/FacebookSdk.h"
 #include "scene_fixture.h"
+#include "sdk/vendors/FacebookSdk.h"
 
 namespace {
 
@@ -25,20 +25,19 @@ TEST_F(GameSceneTest, TapStartsOnlyStrictlyInsideThePlayBand) {
         double y;
         bool starts;
     } cases[] = {
-        {kH / 1.1, false},          // the top edge itself
-        {kH - kH / 1.1, false},     // the bottom edge itself
-        {1629.0, true},             // just under the top edge
-        {163.0, true},              // just over the bottom edge
-        {896.0, true},
-        {10.0, false},
-        {1780.0, false},
+        {kH / 1.1, false},       // the top edge itself
+        {kH - kH / 1.1, false},  // the bottom edge itself
+        {1629.0, true},          // just under the top edge
+        {163.0, true},           // just over the bottom edge
+        {896.0, true},          {10.0, false}, {1780.0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.y);
         eng::ResetProcessState();
         KiteflySdk::KFCallRecord::Enable(true);
         Boot();
-        Tap({12.0f, static_cast<float>(c.y)});  // the screen's edge, clear of the home screen's buttons
+        Tap({12.0f,
+             static_cast<float>(c.y)});  // the screen's edge, clear of the home screen's buttons
         EXPECT_EQ(GameManager::Start, c.starts);
         EXPECT_EQ(ProgressionEvents(), c.starts ? 1 : 0);
     }
@@ -48,7 +47,8 @@ TEST_F(GameSceneTest, TapOnASelectedButtonOnlyLogsUIAndFiresTheButton) {
     Boot();
     auto* upgrade = Find<eng::ui::Button>("BtnMult");
     ASSERT_NE(upgrade, nullptr);
-    const glm::vec2 at = upgrade->gameObject().GetComponent<eng::ui::RectTransform>()->ScreenCenter();
+    const glm::vec2 at =
+        upgrade->gameObject().GetComponent<eng::ui::RectTransform>()->ScreenCenter();
     ASSERT_GT(at.y, kH - kH / 1.1);  // inside the band: only the interface check keeps it out
     Tap(at);
     EXPECT_FALSE(GameManager::Start);
@@ -100,14 +100,17 @@ TEST_F(GameSceneTest, LevelStartPlacesRacersColoursBotsAndReleasesTheLevel) {
     hub->StartLevel();
     ASSERT_TRUE(GameManager::Start);
     // The start line, before the racers' own physics takes over.
-    EXPECT_EQ(GameManager::Player->Child(0)->transform().LocalPosition(), glm::vec3(2.5f, 0.7f, 0.0f));
+    EXPECT_EQ(GameManager::Player->Child(0)->transform().LocalPosition(),
+              glm::vec3(2.5f, 0.7f, 0.0f));
     EXPECT_EQ(bots->Child(1)->transform().LocalPosition(), glm::vec3(-2.5f, 0.7f, 0.0f));
     Frames(1);
     EXPECT_TRUE(bots->ActiveSelf());
     EXPECT_FALSE(engine.FindIncludingInactive("MenuUI")->ActiveSelf());
     EXPECT_FALSE(engine.FindIncludingInactive("StartUI")->ActiveSelf());
     EXPECT_FALSE(engine.FindIncludingInactive("GemUI")->ActiveSelf());
-    EXPECT_TRUE(engine.FindIncludingInactive("GameCanvas")->GetComponent<eng::ui::GraphicRaycaster>()->enabled());
+    EXPECT_TRUE(engine.FindIncludingInactive("GameCanvas")
+                    ->GetComponent<eng::ui::GraphicRaycaster>()
+                    ->enabled());
     EXPECT_TRUE(engine.FindObjectOfType<CamFollow>(true)->enabled());
 
     std::vector<int> expected = dealt;
@@ -125,7 +128,9 @@ TEST_F(GameSceneTest, PlayerColourDecidesTheDisplayColourAndWhatTheBotsGet) {
     struct Case {
         int selected;
         eng::Color32 display;
-    } cases[] = {{0, {44, 169, 20, 255}}, {6, {255, 90, 169, 255}}, {7, {120, 120, 120, 255}},
+    } cases[] = {{0, {44, 169, 20, 255}},
+                 {6, {255, 90, 169, 255}},
+                 {7, {120, 120, 120, 255}},
                  {8, {120, 120, 120, 255}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selected);
@@ -175,8 +180,10 @@ TEST_F(GameSceneTest, LoseStreakDefaultsToOneAndIsWrittenBack) {
     engine.LoadSceneNow(content::kGameScene);  // the set-up alone: the first frame rewrites "Txt"
     EXPECT_EQ(GameManager::LoseStrike, 1);
     EXPECT_EQ(eng::Prefs::GetInt("LoseStrike"), 1);
-    EXPECT_EQ(engine.FindIncludingInactive("LoseStrikeTxt")->GetComponent<eng::ui::Text>()->text, "Lose Streak : 1");
-    EXPECT_EQ(engine.FindIncludingInactive("Txt")->GetComponent<eng::ui::Text>()->text, "Difficulty : 3");
+    EXPECT_EQ(engine.FindIncludingInactive("LoseStrikeTxt")->GetComponent<eng::ui::Text>()->text,
+              "Lose Streak : 1");
+    EXPECT_EQ(engine.FindIncludingInactive("Txt")->GetComponent<eng::ui::Text>()->text,
+              "Difficulty : 3");
     EXPECT_EQ(eng::Prefs::GetInt("NewDifficulty"), 3);
     EXPECT_EQ(engine.screen().TargetFrameRate(), 30);
     EXPECT_EQ(engine.screen().VSyncCount(), 0);
@@ -189,7 +196,8 @@ TEST_F(GameSceneTest, ReloadActsOncePerSceneAndTheNextSceneCanReloadAgain) {
     GameManager::Reload();
     GameManager::Reload();
     Frames(1);
-    EXPECT_EQ(Vendors::FacebookSdk::ActivationCount(), 2);  // one per set-up: the boot and one reload
+    EXPECT_EQ(Vendors::FacebookSdk::ActivationCount(),
+              2);  // one per set-up: the boot and one reload
     EXPECT_TRUE(GameManager::OnceReload);
     GameManager::Reload();
     Frames(1);

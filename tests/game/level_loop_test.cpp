@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/bots/Autopilot.h"
 #include "content/course_lists.h"
 #include "engine/base/log.h"
 #include "engine/platform/prefs.h"
+#include "game/bots/Autopilot.h"
 #include "game/economy/Collectables.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
@@ -42,7 +42,8 @@ protected:
     std::vector<eng::Json> Progressions(const std::string& status) {
         std::vector<eng::Json> out;
         for (const auto& e : KiteflySdk::KFCallRecord::Entries()) {
-            if (e["hook"] == "KFAnalytics.ProgressionEvent" && e["args"][0] == status) out.push_back(e["args"]);
+            if (e["hook"] == "KFAnalytics.ProgressionEvent" && e["args"][0] == status)
+                out.push_back(e["args"]);
         }
         return out;
     }
@@ -62,7 +63,8 @@ TEST_F(LevelLoop, AWonFirstRaceIsPaidSavedAndReloadedIntoTheNextCourse) {
     // Straight into the finish: nobody else is near it, so the player is first.
     eng::GameObject* finish = engine.FindIncludingInactive("FinishTrigger");
     ASSERT_NE(finish, nullptr);
-    GameManager::Player->transform().SetPosition(finish->transform().Position() + glm::vec3(0, 1, 0));
+    GameManager::Player->transform().SetPosition(finish->transform().Position() +
+                                                 glm::vec3(0, 1, 0));
     const float raceGems = GameManager::CollectablesScr->score;
     ASSERT_LT(raceGems, 150.0f);  // below the draw: the arithmetic is exact
     auto* wod = GameManager::Wod.get();
@@ -111,7 +113,8 @@ TEST_F(LevelLoop, TenLevelsInARowWithTheAutopilot) {
         const auto [seen, fresh] = objects.emplace(CourseName(), engine.AllObjects().size());
         if (!fresh) {
             ++repeats;
-            EXPECT_EQ(engine.AllObjects().size(), seen->second) << seen->first << " played again has more objects";
+            EXPECT_EQ(engine.AllObjects().size(), seen->second)
+                << seen->first << " played again has more objects";
         }
     }
     EXPECT_EQ(engine.FindObjectOfType<Level>()->level, 11);

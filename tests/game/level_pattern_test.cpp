@@ -15,8 +15,8 @@ namespace {
 using KiteflySdk::RemoteConfig::KFRemoteConfig;
 
 const eng::Prefab& Course(int i) {
-    static const eng::Prefab courses[6] = {
-        {"Course0", {}}, {"Course1", {}}, {"Course2", {}}, {"Course3", {}}, {"Course4", {}}, {"Alt0", {}}};
+    static const eng::Prefab courses[6] = {{"Course0", {}}, {"Course1", {}}, {"Course2", {}},
+                                           {"Course3", {}}, {"Course4", {}}, {"Alt0", {}}};
     return courses[i];
 }
 
@@ -64,7 +64,8 @@ TEST_F(LevelPatternTest, ThePatternWalksTheListAndWraps) {
         eng::ResetProcessState();
         eng::Prefs::SetInt("patternlevel", c.saved);
         auto& lp = Load();
-        EXPECT_EQ(engine.FindIncludingInactive(Course(c.saved < 5 ? c.saved : 0).name) != nullptr, true);
+        EXPECT_EQ(engine.FindIncludingInactive(Course(c.saved < 5 ? c.saved : 0).name) != nullptr,
+                  true);
         EXPECT_EQ(CoursesInScene(), 1);
         lp.IncrementPattern(c.increment);
         EXPECT_EQ(eng::Prefs::GetInt("patternlevel"), c.savedAfter);
@@ -104,9 +105,9 @@ TEST_F(LevelPatternTest, AMissingOrUnreadableRemoteValueKeepsTheSavedOne) {
         std::optional<KiteflySdk::KFValueTable> table;
         int plat, endLevel;
     } cases[] = {
-        {std::nullopt, 0, 1},                                             // no table yet: defaults
+        {std::nullopt, 0, 1},  // no table yet: defaults
         {KiteflySdk::KFValueTable{{"Plat", "abc"}, {"EndLevel", "0"}}, 0, 0},  // "abc" is no choice
-        {KiteflySdk::KFValueTable{{"EndLevel", "1"}}, 0, 1},              // no "Plat": kept
+        {KiteflySdk::KFValueTable{{"EndLevel", "1"}}, 0, 1},                   // no "Plat": kept
     };
     for (const auto& c : cases) {
         eng::ResetProcessState();

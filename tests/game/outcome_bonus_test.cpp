@@ -30,7 +30,8 @@ protected:
         text.text = "?";
         counter.SetValue(value);
         for (int i = 0; i < 120; ++i) {
-            if (text.text != "?" && (writes.empty() || writes.back() != text.text)) writes.push_back(text.text);
+            if (text.text != "?" && (writes.empty() || writes.back() != text.text))
+                writes.push_back(text.text);
             if (!counter.Counting()) break;
             Frames(1);
         }
@@ -91,8 +92,18 @@ TEST(RouletteZones, TheNeedlePositionPicksTheMultiplier) {
     struct Case {
         float x;
         int m;
-    } cases[] = {{0, 5},      {128, 5},     {-128, 5},   {128.5f, 4}, {303, 4},  {-303, 4},
-                 {303.5f, 3}, {-441, 3},    {441.5f, 2}, {522, 2},    {-522, 2}, {600, 2},
+    } cases[] = {{0, 5},
+                 {128, 5},
+                 {-128, 5},
+                 {128.5f, 4},
+                 {303, 4},
+                 {-303, 4},
+                 {303.5f, 3},
+                 {-441, 3},
+                 {441.5f, 2},
+                 {522, 2},
+                 {-522, 2},
+                 {600, 2},
                  {std::numeric_limits<float>::quiet_NaN(), 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
@@ -177,7 +188,8 @@ TEST_F(BonusTest, TheProgressBarFollowsThePlayerToTheFinishAndStaysFull) {
 
 TEST_F(BonusTest, AFinishAtTheStartLineLeavesTheBarEmpty) {
     Boot();
-    auto* progress = engine.FindIncludingInactive("HomeUI")->GetComponentInChildren<ProgressBar>(true);
+    auto* progress =
+        engine.FindIncludingInactive("HomeUI")->GetComponentInChildren<ProgressBar>(true);
     ASSERT_NE(progress, nullptr);
     engine.CreateObject("Finish").transform().SetPosition({0, 0, 0});
     GameManager::Start = true;

@@ -10,9 +10,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/flow/GameManager.h"
 #include "game/battle/LeaderBoard.h"
 #include "game/economy/Collectables.h"
+#include "game/flow/GameManager.h"
 #include "game/outcome/BonusManager.h"
 #include "game/outcome/BonusWords.h"
 #include "game/outcome/NumberCounter.h"
@@ -116,7 +116,8 @@ TEST_F(GameSceneTest, AFloatingNumberRisesFadesAndGoesBackToThePool) {
         bool nice;
         const char* text;
         glm::vec4 color;
-    } cases[] = {{true, "+3", glm::vec4(1.0f)}, {false, "-3", glm::vec4(1.0f, 100 / 255.0f, 100 / 255.0f, 1.0f)}};
+    } cases[] = {{true, "+3", glm::vec4(1.0f)},
+                 {false, "-3", glm::vec4(1.0f, 100 / 255.0f, 100 / 255.0f, 1.0f)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         eng::ResetProcessState();

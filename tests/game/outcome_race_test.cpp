@@ -9,6 +9,7 @@
 #include "engine/render/blur.h"
 #include "engine/ui/button.h"
 #include "game/ads/GorskAds.h"
+#include "game/camera/CamFollow.h"
 #include "game/economy/Collectables.h"
 #include "game/economy/GemManager.h"
 #include "game/flow/FadeScene.h"
@@ -16,7 +17,6 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelPattern.h"
 #include "game/outcome/WinOrDead.h"
-#include "game/camera/CamFollow.h"
 #include "game/racers/PlayerMovement.h"
 #include "scene_fixture.h"
 
@@ -35,14 +35,16 @@ protected:
     }
     // Standings with the player at `index`, the bots in order around it.
     void PlayerAt(int index) {
-        std::vector<eng::Ref<eng::GameObject>> order{GameManager::Ennemy, GameManager::Ennemy1, GameManager::Ennemy2};
+        std::vector<eng::Ref<eng::GameObject>> order{GameManager::Ennemy, GameManager::Ennemy1,
+                                                     GameManager::Ennemy2};
         order.insert(order.begin() + index, GameManager::Player);
         Wod().players = order;
     }
     eng::Json Progressions(const std::string& status) const {
         eng::Json out = eng::Json::array();
         for (const auto& e : KiteflySdk::KFCallRecord::Entries()) {
-            if (e["hook"] == "KFAnalytics.ProgressionEvent" && e["args"][0] == status) out.push_back(e["args"]);
+            if (e["hook"] == "KFAnalytics.ProgressionEvent" && e["args"][0] == status)
+                out.push_back(e["args"]);
         }
         return out;
     }
@@ -83,7 +85,8 @@ TEST_F(OutcomeTest, AWinPaysByPlaceWithLeaderboardPointsAndThePodiumFactor) {
         EXPECT_TRUE(GorskAds::StopInterTimer);
         EXPECT_FALSE(Shown("HomeUI"));
         EXPECT_TRUE(Shown("GemUI"));
-        EXPECT_EQ(Progressions("Complete"), eng::Json::parse(R"([["Complete", "Level 1", "", -1]])"));
+        EXPECT_EQ(Progressions("Complete"),
+                  eng::Json::parse(R"([["Complete", "Level 1", "", -1]])"));
         // A second report for the same attempt is ignored.
         Wod().YouWin(100, GameManager::Player->transform(), 0.0f, false, true);
         EXPECT_EQ(Wod().outcomes.size(), 1u);
@@ -99,7 +102,7 @@ TEST_F(OutcomeTest, AWinWithFewKeysPaysAtOnceThenAdvancesTheLevelOnceBeforeTheRe
     wod->YouWin(100, GameManager::Player->transform(), 0.0f, false, true);
     EXPECT_TRUE(wod->EndLevelPending());
     EXPECT_NE(engine.FindObjectOfType<GemManager>(), nullptr);  // the payout burst is on its way
-    Frames(60);  // under the routine's 2.25 s
+    Frames(60);                                                 // under the routine's 2.25 s
     ASSERT_TRUE(wod);
     EXPECT_TRUE(wod->EndLevelPending());
     EXPECT_EQ(eng::Prefs::GetInt("level"), 1);

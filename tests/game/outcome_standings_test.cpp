@@ -34,14 +34,19 @@ TEST(ScoreRanking, TalliesRankHighestFirstAndTiesKeepTheirInsertionOrder) {
         {"a new tag comes after equal ones", {{"Late", 0, true}}, "Late", 6},
         {"a new tag with the most is first", {{"Late", 5, true}}, "Late", 1},
         {"a tally that is not a number ranks last", {{"Player", std::nanf(""), true}}, "Player", 5},
-        {"adds accumulate", {{"Ennemy3", 1, false}, {"Ennemy3", 1, false}, {"Player", 1.5f, true}}, "Ennemy3", 1},
+        {"adds accumulate",
+         {{"Ennemy3", 1, false}, {"Ennemy3", 1, false}, {"Player", 1.5f, true}},
+         "Ennemy3",
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Score score;
         for (const auto& s : c.sets) {
-            if (s.exact) score.ExactScore(s.tag, s.value);
-            else score.AddScore(s.tag, s.value);
+            if (s.exact)
+                score.ExactScore(s.tag, s.value);
+            else
+                score.AddScore(s.tag, s.value);
         }
         EXPECT_EQ(score.GetRank(c.asked), c.rank);
     }
@@ -77,7 +82,9 @@ protected:
         for (const auto& p : GameManager::Wod->players) out.push_back(p ? p->name() : "-");
         return out;
     }
-    static void At(const eng::Ref<eng::GameObject>& racer, glm::vec3 p) { racer->transform().SetPosition(p); }
+    static void At(const eng::Ref<eng::GameObject>& racer, glm::vec3 p) {
+        racer->transform().SetPosition(p);
+    }
 };
 
 TEST_F(StandingsTest, TheFirstFinisherOrdersTheStandingsOnceByDistanceTiesKeepingTheirOrder) {
@@ -85,10 +92,10 @@ TEST_F(StandingsTest, TheFirstFinisherOrdersTheStandingsOnceByDistanceTiesKeepin
     auto* wod = GameManager::Wod.get();
     ASSERT_EQ(Names(), (std::vector<std::string>{"Player", "Ennemy", "Ennemy1", "Ennemy2"}));
     const std::string player = Names()[0];
-    At(GameManager::Ennemy1, {0, 0, 100});   // the first across the line
-    At(GameManager::Player, {0, 0, 90});     // 10 behind
-    At(GameManager::Ennemy, {3, 0, 96});     // 5 away
-    At(GameManager::Ennemy2, {-3, 0, 96});   // 5 away too: keeps its place after Ennemy
+    At(GameManager::Ennemy1, {0, 0, 100});  // the first across the line
+    At(GameManager::Player, {0, 0, 90});    // 10 behind
+    At(GameManager::Ennemy, {3, 0, 96});    // 5 away
+    At(GameManager::Ennemy2, {-3, 0, 96});  // 5 away too: keeps its place after Ennemy
     wod->RankePod(GameManager::Ennemy1->transform());
     EXPECT_EQ(Names(), (std::vector<std::string>{"Ennemy1", "Ennemy", "Ennemy2", "Player"}));
     // Later arrivals change nothing, whatever they are measured from.

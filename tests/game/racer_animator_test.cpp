@@ -7,8 +7,8 @@
 
 #include "content/racer_animator.h"
 #include "engine/anim/animator.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 
 namespace {
 

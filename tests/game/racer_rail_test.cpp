@@ -38,7 +38,8 @@ protected:
         script.ramp = &ramp.transform();
         auto& path = engine.CreateObject("SlidePath");
         path.transform().SetPosition({0.0f, 1.0f, 19.0f});
-        std::vector<glm::vec3> points{{0, 1.0f, 0}, {0, 1.5f, 2}, {0, 1.0f, 4}};  // ends short of the platform
+        std::vector<glm::vec3> points{
+            {0, 1.0f, 0}, {0, 1.5f, 2}, {0, 1.0f, 4}};  // ends short of the platform
         script.spline = &path.AddComponent<eng::Spline>(points);
         path.AddComponent<eng::SplineMeshGenerator>(eng::SplineStrip{2.0f, 0.0f});
         auto& landing = engine.CreateObject("Landing");
@@ -103,7 +104,8 @@ TEST_F(RailTest, ShrinkingToTheBaseSizeSlidesBackAndTheRailStartThrowsTheRacerBa
     EXPECT_EQ(GameManager::Player->layer(), engine.layers().IndexOf("GoBackToPlat"));
     EXPECT_TRUE(pm._stopslide);
     EXPECT_FALSE(pm.backSlide);
-    EXPECT_LT(GameManager::Player->GetComponent<eng::Rigidbody>()->velocity().z, -1.0f);  // thrown back
+    EXPECT_LT(GameManager::Player->GetComponent<eng::Rigidbody>()->velocity().z,
+              -1.0f);  // thrown back
 }
 
 TEST_F(RailTest, ABotFirstAcrossTheLineWithThePlayerLastIsALoss) {

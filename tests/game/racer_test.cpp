@@ -4,8 +4,8 @@
 #include <set>
 
 #include "content/prefabs.h"
-#include "engine/core/object_pool.h"
 #include "engine/base/process_state.h"
+#include "engine/core/object_pool.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -33,7 +33,8 @@ protected:
     void StartLevel() { engine.FindObjectOfType<GameManager>()->StartLevel(); }
     int DroppedRingsInPlay() {
         int n = 0;
-        for (auto* r : engine.FindObjectsOfType<TorusLostScript>()) n += r->gameObject().ActiveInHierarchy();
+        for (auto* r : engine.FindObjectsOfType<TorusLostScript>())
+            n += r->gameObject().ActiveInHierarchy();
         return n;
     }
 };
@@ -48,7 +49,9 @@ TEST_F(RacerTest, TheJoystickMovesThePlayerAtEightUnitsASecondOnlyWhileTheLevelR
     struct Case {
         glm::vec2 stick;
         glm::vec3 dir;
-    } cases[] = {{{0, 1}, {0, 0, 1}}, {{0.5f, 0.5f}, glm::normalize(glm::vec3(1, 0, 1))}, {{-0.2f, 0}, {-1, 0, 0}}};
+    } cases[] = {{{0, 1}, {0, 0, 1}},
+                 {{0.5f, 0.5f}, glm::normalize(glm::vec3(1, 0, 1))},
+                 {{-0.2f, 0}, {-1, 0, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stick.x);
         engine.input().SetJoystick(c.stick);
@@ -72,7 +75,8 @@ TEST_F(RacerTest, ReleasedThePlayerStandsStillAndKeepsItsFacing) {
     const glm::vec3 at = PlayerAt();
     Frames(20);
     EXPECT_NEAR(glm::distance(PlayerAt(), at), 0.0f, 0.02f);
-    EXPECT_NEAR(std::abs(glm::dot(GameManager::Player->transform().Rotation(), facing)), 1.0f, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(GameManager::Player->transform().Rotation(), facing)), 1.0f,
+                1e-4f);
 }
 
 TEST_F(RacerTest, AfterAnAdvertisementTheJoystickIsIgnoredUntilTheNextTouch) {
@@ -97,7 +101,8 @@ TEST_F(RacerTest, RingsGrowTheRacerUpToOneStepPastTheLimitAndNotInsideAZone) {
         float scale;
         bool zone;
         float expected;
-    } cases[] = {{2.1f, false, 2.175f}, {2.15f, false, 2.15f}, {1.0f, true, 1.0f}, {0.6f, false, 0.675f}};
+    } cases[] = {
+        {2.1f, false, 2.175f}, {2.15f, false, 2.15f}, {1.0f, true, 1.0f}, {0.6f, false, 0.675f}};
     auto& ring = engine.Instantiate(content::RingPrefab(), {0, 0, 40}, glm::quat(1, 0, 0, 0));
     ring.SetTag("CirclePlayer");
     for (const auto& c : cases) {
@@ -145,8 +150,9 @@ TEST_F(RacerTest, GatesClampToExactlyTheFloorAndTheLimit) {
         bool mult, sub;
         float expected;
     } cases[] = {
-        {0.8f, 5, false, true, 0.6f},   {1.0f, 2, false, true, 0.85f}, {2.0f, 5, false, false, 2.15f},
-        {1.2f, 0, true, false, 2.15f},  {0.7f, 0, true, false, 1.4f},  {0.65f, 1, false, true, 0.6f},
+        {0.8f, 5, false, true, 0.6f},   {1.0f, 2, false, true, 0.85f},
+        {2.0f, 5, false, false, 2.15f}, {1.2f, 0, true, false, 2.15f},
+        {0.7f, 0, true, false, 1.4f},   {0.65f, 1, false, true, 0.6f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
@@ -193,10 +199,12 @@ TEST_F(RacerTest, AKnockBackDropsRingsBySizeAndNeverShrinksBelowTheFloor) {
         float scale;
         int drops;
         float after;
-    } cases[] = {{0.7f, 0, 0.6f}, {0.9f, 1, 0.6f}, {0.95f, 3, 0.65f}, {1.3f, 5, 1.0f}, {1.5f, 6, 1.2f}, {0.8f, 1, 0.6f}};
+    } cases[] = {{0.7f, 0, 0.6f}, {0.9f, 1, 0.6f}, {0.95f, 3, 0.65f},
+                 {1.3f, 5, 1.0f}, {1.5f, 6, 1.2f}, {0.8f, 1, 0.6f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scale);
-        for (auto* r : engine.FindObjectsOfType<TorusLostScript>()) eng::ObjectPool::Of(engine).Despawn(r->gameObject());
+        for (auto* r : engine.FindObjectsOfType<TorusLostScript>())
+            eng::ObjectPool::Of(engine).Despawn(r->gameObject());
         PlayerMovement& bot = Bot();
         bot.Safe(false);
         bot.transform().SetLocalScale(glm::vec3(c.scale));
@@ -246,8 +254,10 @@ TEST_F(RacerTest, OnlyTheSmallerRacerIsKnockedAndOnlyWhenItMayBe) {
     struct Case {
         float mine, theirs;
         bool passed, zone, knocked;
-    } cases[] = {{1.0f, 1.0f, false, false, false}, {1.2f, 1.0f, false, false, false},
-                 {0.8f, 1.0f, false, false, true},  {0.8f, 1.0f, true, false, false},
+    } cases[] = {{1.0f, 1.0f, false, false, false},
+                 {1.2f, 1.0f, false, false, false},
+                 {0.8f, 1.0f, false, false, true},
+                 {0.8f, 1.0f, true, false, false},
                  {0.8f, 1.0f, false, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mine);
@@ -287,7 +297,8 @@ TEST_F(RacerTest, AFallReturnsToTheRespawnPointOnlyFromOffBothOfItsAxes) {
     const struct {
         float dx, dz;
         bool returns;
-    } cases[] = {{0.0f, 6.0f, false}, {4.0f, 0.0f, false}, {4.0f, 6.0f, true}, {-3.0f, -2.0f, true}};
+    } cases[] = {
+        {0.0f, 6.0f, false}, {4.0f, 0.0f, false}, {4.0f, 6.0f, true}, {-3.0f, -2.0f, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dz);
         const glm::vec3 from = spawn + glm::vec3(c.dx, 2.0f, c.dz);

@@ -19,13 +19,15 @@ class RingTest : public GameSceneTest {
 protected:
     TorusManager& Group(int rings, int chooseone) {
         auto* plat = engine.Find("Platform2");
-        auto& g = content::MakeRingGroup(engine, *plat, "TestRings", {0, 0, 27}, rings, chooseone, false);
+        auto& g =
+            content::MakeRingGroup(engine, *plat, "TestRings", {0, 0, 27}, rings, chooseone, false);
         Frames(1);  // the group's first frame
         return *g.GetComponent<TorusManager>();
     }
     std::vector<TorusScript*> Rings(TorusManager& g) {
         std::vector<TorusScript*> out;
-        for (eng::Transform* t : g.transform().Children()) out.push_back(t->gameObject().GetComponent<TorusScript>());
+        for (eng::Transform* t : g.transform().Children())
+            out.push_back(t->gameObject().GetComponent<TorusScript>());
         return out;
     }
     eng::Collider& CapsuleOf(const eng::Ref<eng::GameObject>& racer) {
@@ -210,7 +212,8 @@ TEST_F(RingTest, StartPlatformRingsAreDealtAndShownWhenTheRaceStarts) {
         EXPECT_TRUE(r->boxCollider->enabled());
     }
     // The second platform's rings wait for their racers.
-    for (auto* r : Rings(*engine.Find("Rings_2")->GetComponent<TorusManager>())) EXPECT_FALSE(r->_here);
+    for (auto* r : Rings(*engine.Find("Rings_2")->GetComponent<TorusManager>()))
+        EXPECT_FALSE(r->_here);
 }
 
 }  // namespace

@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/json.h"
 #include "sdk/KFCallRecord.h"
@@ -36,7 +36,7 @@ namespace sdk_test {
 inline constexpr std::string_view kTestKey = "T0rusRunTestKey1";
 
 class ModuleTest : public SdkTest {
-  protected:
+protected:
     static constexpr float kFrame = 1.0f / 30.0f;
 
     void SetUp() override {
@@ -154,13 +154,13 @@ class ModuleTest : public SdkTest {
     std::filesystem::path dir_;
     std::optional<eng::Engine> engine_;
 
-  private:
+private:
     std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
 };
 
 // A loopback port that takes connections and never answers: requests to it hang.
 class SilentPort {
-  public:
+public:
     SilentPort() {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
@@ -177,13 +177,11 @@ class SilentPort {
     SilentPort& operator=(const SilentPort&) = delete;
     int Port() const { return port_; }
 
-  private:
+private:
     int fd_ = -1;
     int port_ = 0;
 };
 
-inline std::string LoopbackUrl(int port) {
-    return "http://127.0.0.1:" + std::to_string(port);
-}
+inline std::string LoopbackUrl(int port) { return "http://127.0.0.1:" + std::to_string(port); }
 
 }  // namespace sdk_test

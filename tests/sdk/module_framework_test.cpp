@@ -24,21 +24,21 @@ namespace sdk_test {
 
 class Probe : public KiteflySdk::KFSingleton<Probe> {
     ENG_COMPONENT(Probe)
-  public:
+public:
     static constexpr std::string_view kFullTypeName = "sdk_test::Probe";
 };
 
 // Records its start-up steps.
 class StepModule : public KiteflySdk::KFModuleMain<StepModule> {
     ENG_COMPONENT(StepModule)
-  public:
+public:
     static inline std::vector<std::string> steps;
 
     std::string_view ModuleVersion() const override { return "3.1"; }
     std::string_view ModuleName() const override { return " \tStep Module  "; }
     glm::vec4 LogColor() const override { return {1.0f, 0.5f, 0.0f, 1.0f}; }
 
-  protected:
+protected:
     void InitializeCallbacks() override { steps.push_back("InitializeCallbacks"); }
     void OnAwake() override { steps.push_back("OnAwake"); }
     void OnStart() override { steps.push_back("OnStart"); }

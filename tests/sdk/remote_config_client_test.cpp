@@ -127,7 +127,7 @@ TEST_F(ServiceSettingsTest, ABrokenServiceAssetNamesTheFieldButNeverItsValue) {
 // --- Failure path -------------------------------------------------------------------------
 
 class RemoteConfigFailureTest : public ModuleTest {
-  protected:
+protected:
     // The module alone, driven as the remote-config main module drives it.
     void StartFetch(const KFValueTable& defaults = {{"Variable1", std::string("1")},
                                                     {"Test2", std::string("2")}}) {

@@ -16,7 +16,7 @@
 namespace sdk_test {
 
 class SdkTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ResetSdk(); }
     void TearDown() override { ResetSdk(); }
 

@@ -68,7 +68,7 @@ std::string Cohort(const char* id, const char* name) {
 }
 
 class RemoteConfigExchangeTest : public sdk_test::ModuleTest {
-  protected:
+protected:
     struct Outcome {
         Json values;
         std::vector<std::string> events;

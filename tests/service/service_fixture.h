@@ -1,9 +1,9 @@
 #pragma once
 // Runs the configuration and tracking service in this process on a free loopback port, with
 // its events in a temporary SQLite file, and collects its log lines.
-#include <thread>
-#include <chrono>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 #include <httplib.h>
 
@@ -22,7 +22,7 @@
 namespace service_test {
 
 class RunningService {
-  public:
+public:
     RunningService(service::ServiceConfig config, const std::filesystem::path& db) {
         std::string error;
         auto events = service::EventStore::Open(db, &error);
@@ -65,7 +65,7 @@ class RunningService {
         return client;
     }
 
-  private:
+private:
     std::unique_ptr<service::TorusService> service_;
     int port_ = -1;
     mutable std::mutex mutex_;

@@ -37,7 +37,7 @@ constexpr const char* kKey = "T0rusRunTestKey1";
 constexpr const char* kApp = "com.torusrun.game";
 
 class TempDir {
-  public:
+public:
     TempDir() {
         static std::atomic<unsigned> counter{0};
         path_ = fs::temp_directory_path() /
@@ -51,7 +51,7 @@ class TempDir {
     }
     const fs::path& Path() const { return path_; }
 
-  private:
+private:
     fs::path path_;
 };
 
@@ -74,7 +74,7 @@ Json Entries() {
 }
 
 class ServiceTest : public ::testing::Test {
-  protected:
+protected:
     static httplib::Headers Signed(const RunningService& s, const std::string& path,
                                    const std::string& device = "device-1") {
         return {{"Authorization", Authorization("HMAC", kKey, s.Url(path))},
@@ -384,10 +384,12 @@ TEST_F(ServiceTest, LogsOneLinePerRequestWithoutSecrets) {
     ASSERT_EQ(lines.size(), 4u);
     // A line is written once its answer has gone out, so the client's next request may be
     // logged first: each request has its line, in any order.
-    for (const char* expected : {"GET /v1/abtests/com.torusrun.game 200", "401 0B missing or wrong signature",
-                                 "POST /v1/tracking 200", "/nowhere 404"}) {
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [&](const std::string& l) { return l.find(expected) != std::string::npos; }),
+    for (const char* expected :
+         {"GET /v1/abtests/com.torusrun.game 200", "401 0B missing or wrong signature",
+          "POST /v1/tracking 200", "/nowhere 404"}) {
+        EXPECT_EQ(std::count_if(
+                      lines.begin(), lines.end(),
+                      [&](const std::string& l) { return l.find(expected) != std::string::npos; }),
                   1)
             << expected;
     }

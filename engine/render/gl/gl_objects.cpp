@@ -76,8 +76,8 @@ void Program::ReadUniforms(const Api& gl) {
         GLsizei length = 0;
         GLint size = 0;
         GLenum type = 0;
-        gl.GetActiveUniform(program_.id(), static_cast<GLuint>(i), static_cast<GLsizei>(name.size()),
-                            &length, &size, &type, name.data());
+        gl.GetActiveUniform(program_.id(), static_cast<GLuint>(i),
+                            static_cast<GLsizei>(name.size()), &length, &size, &type, name.data());
         std::string found(name.data(), static_cast<std::size_t>(std::max(length, 0)));
         // An array answers as its first element; it is set by its plain name.
         if (found.ends_with("[0]")) found.resize(found.size() - 3);

@@ -6,8 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
+#include "engine/core/engine.h"
 #include "engine/render/blur.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/desktop_input.h"
@@ -214,8 +214,8 @@ const GlRenderer::GpuMesh* GlRenderer::BatchMeshFor(const StaticBatcher::Batch& 
         gl_.BufferData(GL_ARRAY_BUFFER,
                        static_cast<GLsizeiptr>(batch.hullNormals.size() * sizeof(glm::vec3)),
                        batch.hullNormals.data(), GL_STATIC_DRAW);
-        VertexInput(gl_, kSmoothNormal, 3, GL_FLOAT, false,
-                    static_cast<GLsizei>(sizeof(glm::vec3)), 0);
+        VertexInput(gl_, kSmoothNormal, 3, GL_FLOAT, false, static_cast<GLsizei>(sizeof(glm::vec3)),
+                    0);
     }
     gl_.BindVertexArray(0);
     slot->version = m.version;
@@ -468,7 +468,8 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const glm::mat4& view) {
             const StaticBatcher::Batch& batch = batches[b];
             if (const GpuMesh* mesh = BatchMeshFor(batch)) {
                 // The batch's own hull normals are uploaded with it.
-                add(mesh, [&] { return mesh->hasSmooth ? mesh : nullptr; }, glm::mat4(1.0f),
+                add(
+                    mesh, [&] { return mesh->hasSmooth ? mesh : nullptr; }, glm::mat4(1.0f),
                     batch.look.get(), 0.0f);
                 ++stats_.staticBatches;
             }
@@ -482,7 +483,8 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const glm::mat4& view) {
         for (std::size_t i = 0; i < n; ++i) {
             const Material* m =
                 i < materials.size() && materials[i] ? materials[i].get() : &kDefault;
-            add(mesh, [&] { return HullMeshFor(item.mesh); }, item.model, m, depth);
+            add(
+                mesh, [&] { return HullMeshFor(item.mesh); }, item.model, m, depth);
         }
     }
     if (camera.HasReplacementShader()) return;

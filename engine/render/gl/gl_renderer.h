@@ -83,8 +83,7 @@ private:
     // What the camera sees of this frame's renderers, into the pass lists.
     void CollectSurfaces(const Camera& camera, const glm::mat4& view);
     void DrawSurface(const MeshDraw& d);
-    void DrawHulls(const glm::vec3& eye, const glm::mat4& viewProj,
-                   const RenderSettings& settings);
+    void DrawHulls(const glm::vec3& eye, const glm::mat4& viewProj, const RenderSettings& settings);
     // World sprites pass the scene's settings (fogged, depth-tested); the interface passes none.
     void DrawSprites(const SpriteBatch& batch, const glm::mat4& matrix,
                      const glm::vec3& cameraPosition, const RenderSettings* fog);

@@ -11,9 +11,9 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_system.h"
 #include "engine/anim/tween_system.h"
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 
 namespace {
 

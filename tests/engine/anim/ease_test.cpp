@@ -25,12 +25,8 @@ const std::vector<Ease> kFamilies = {Ease::InQuad,    Ease::InCubic, Ease::InQua
                                      Ease::InSine,    Ease::InExpo,  Ease::InCirc,  Ease::InBack,
                                      Ease::InElastic, Ease::InBounce};
 
-Ease OutOf(Ease in) {
-    return static_cast<Ease>(static_cast<int>(in) + 1);
-}
-Ease InOutOf(Ease in) {
-    return static_cast<Ease>(static_cast<int>(in) + 2);
-}
+Ease OutOf(Ease in) { return static_cast<Ease>(static_cast<int>(in) + 1); }
+Ease InOutOf(Ease in) { return static_cast<Ease>(static_cast<int>(in) + 2); }
 
 const std::vector<float> kSamples = {0.05f, 0.1f,  0.2f, 0.3f, 0.37f, 0.45f,
                                      0.55f, 0.63f, 0.7f, 0.8f, 0.9f,  0.95f};

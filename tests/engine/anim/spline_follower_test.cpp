@@ -6,16 +6,14 @@
 
 #include "engine/anim/spline.h"
 #include "engine/anim/spline_follower.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 
 namespace {
 
 using eng::SplineDirection;
 
-float Distance(const glm::vec3& a, const glm::vec3& b) {
-    return glm::length(a - b);
-}
+float Distance(const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b); }
 
 class SplineFollowerTest : public ::testing::Test {
 protected:

@@ -6,8 +6,8 @@
 
 #include "engine/anim/spline.h"
 #include "engine/anim/spline_mesh_generator.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 
 namespace {
 

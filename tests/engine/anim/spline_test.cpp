@@ -8,8 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/spline.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 
 namespace {
 
@@ -28,9 +28,7 @@ struct Shape {
 };
 const Shape kShapes[] = {{"winding", kWinding}, {"hairpin", kHairpin}, {"slope", kSlope}};
 
-float Distance(const glm::vec3& a, const glm::vec3& b) {
-    return glm::length(a - b);
-}
+float Distance(const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b); }
 
 TEST(SplineCurveTest, RunsThroughEveryControlPointFromFirstToLast) {
     for (const Shape& shape : kShapes) {

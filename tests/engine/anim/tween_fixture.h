@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/tween_system.h"
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 
 namespace anim_test {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 
 namespace {
 
@@ -120,7 +120,8 @@ TEST_F(LifecycleTest, ExceptionInACallbackIsLoggedWithTheObjectNameAndTheFrameGo
     engine.RunFrames(2, kFrame);
     EXPECT_EQ(good.updates, 2);
     EXPECT_EQ(good.late, 2);
-    EXPECT_TRUE(eng::Log::Contains("Exception in Probe.Update on 'Broken': boom", eng::LogLevel::Error));
+    EXPECT_TRUE(
+        eng::Log::Contains("Exception in Probe.Update on 'Broken': boom", eng::LogLevel::Error));
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
@@ -163,7 +164,8 @@ TEST_F(LifecycleTest, UnknownSceneIsAnErrorAndNothingChanges) {
     engine.LoadScene(7);
     engine.Step(kFrame);
     EXPECT_NE(engine.Find("Stays"), nullptr);
-    EXPECT_TRUE(eng::Log::Contains("Scene with build index 7 is not in the build", eng::LogLevel::Error));
+    EXPECT_TRUE(
+        eng::Log::Contains("Scene with build index 7 is not in the build", eng::LogLevel::Error));
 }
 
 TEST_F(LifecycleTest, InstantiateBuildsThePrefabTreeAndCreatesItWhole) {

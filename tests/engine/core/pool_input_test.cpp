@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/process_state.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_pool.h"
-#include "engine/base/process_state.h"
 
 namespace {
 
@@ -42,7 +42,9 @@ class SpawnOnGoodbye : public eng::Component {
     ENG_COMPONENT(SpawnOnGoodbye)
 public:
     explicit SpawnOnGoodbye(const eng::Prefab& prefab) : prefab_(prefab) {}
-    void OnDestroy() override { eng::ObjectPool::Of(engine()).Spawn(prefab_, {0, 0, 0}, glm::quat(1, 0, 0, 0)); }
+    void OnDestroy() override {
+        eng::ObjectPool::Of(engine()).Spawn(prefab_, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    }
 
 private:
     const eng::Prefab& prefab_;

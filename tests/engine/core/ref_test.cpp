@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 
 namespace {
 
@@ -99,9 +99,10 @@ TEST_F(RefTest, AnEmptyRefInACallbackCostsThatCallbackOnlyAndNamesTheObject) {
     EXPECT_EQ(careless.seen, 7);
     engine.Destroy(targetObject);
     engine.RunFrames(3, kFrame);
-    EXPECT_TRUE(eng::Log::Contains(
-        "Exception in Careless.Update on 'Hunter': Ref<Marker> used while empty: its target was destroyed",
-        eng::LogLevel::Error));
+    EXPECT_TRUE(
+        eng::Log::Contains("Exception in Careless.Update on 'Hunter': Ref<Marker> used while "
+                           "empty: its target was destroyed",
+                           eng::LogLevel::Error));
     EXPECT_EQ(bystander.updates, 4);
 }
 
@@ -120,8 +121,8 @@ TEST_P(CallbackBoundaryTest, AThrowingHookIsLoggedWithTheObjectNameAndTheLifecyc
     engine.Quit();
     engine.Destroy(bomb);
     engine.Step(kFrame);
-    EXPECT_TRUE(eng::Log::Contains("Exception in Thrower." + hook + " on 'Bomb': " + hook + " failed",
-                                   eng::LogLevel::Error));
+    EXPECT_TRUE(eng::Log::Contains(
+        "Exception in Thrower." + hook + " on 'Bomb': " + hook + " failed", eng::LogLevel::Error));
     EXPECT_TRUE(afterDestroyed);
 }
 

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/core/routine_scheduler.h"
 
 namespace {
@@ -128,7 +128,8 @@ TEST_F(RoutineTest, DeactivationDestroyAndSceneUnloadEndRoutines) {
     engine.RunFrames(5, kFrame);
     EXPECT_EQ(r.marks, std::vector<std::string>{"f0"});
 
-    engine.RegisterScene(1, "S", [](eng::Engine& e) { e.CreateObject("R").AddComponent<Runner>(); });
+    engine.RegisterScene(1, "S",
+                         [](eng::Engine& e) { e.CreateObject("R").AddComponent<Runner>(); });
     engine.LoadSceneNow(1);
     auto* inScene = engine.FindObjectOfType<Runner>();
     ASSERT_NE(inScene, nullptr);

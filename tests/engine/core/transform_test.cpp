@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/core/random.h"
 
 namespace {
@@ -18,7 +18,7 @@ TEST(TransformTest, EulerAnglesRoundTripInTheirOneForm) {
     struct Case {
         glm::vec3 in, out;
     } cases[] = {
-        {{0, 180, 0}, {0, 180, 0}},     {{30, 45, 60}, {30, 45, 60}},
+        {{0, 180, 0}, {0, 180, 0}},         {{30, 45, 60}, {30, 45, 60}},
         {{-10, -20, -30}, {350, 340, 330}}, {{0, 0, 180}, {0, 0, 180}},
         {{0, 370, 0}, {0, 10, 0}},
     };

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 
 namespace {
 
@@ -171,7 +171,8 @@ TEST_F(TreeWalkTest, GoodbyesThatNeverStopBreedingEndWithAnError) {
     };
     for (const Case& c :
          {Case{false, "'Nest' kept growing while it was destroyed; the last additions go unheard"},
-          Case{true, "Objects kept being created while the scene was unloaded; the last ones stay"}}) {
+          Case{true,
+               "Objects kept being created while the scene was unloaded; the last ones stay"}}) {
         SCOPED_TRACE(c.error);
         eng::ResetProcessState();
         Breeder::g_bred = 0;
@@ -199,7 +200,8 @@ TEST_F(TreeWalkTest, ADestroyedTreeCannotLoseAnObjectOrGainAComponentOrAChild) {
     engine->DestroyImmediate(root);
 
     // Moving a part out of a tree being destroyed would leave it half destroyed: refused.
-    EXPECT_TRUE(eng::Log::Contains("Cannot move 'Lid' while it is being destroyed", eng::LogLevel::Error));
+    EXPECT_TRUE(
+        eng::Log::Contains("Cannot move 'Lid' while it is being destroyed", eng::LogLevel::Error));
     EXPECT_FALSE(lidRef);
     EXPECT_EQ(outside.transform().ChildCount(), 0);
     EXPECT_EQ(CallsOf("lid"), kWholeLife);
@@ -209,10 +211,12 @@ TEST_F(TreeWalkTest, ADestroyedTreeCannotLoseAnObjectOrGainAComponentOrAChild) {
     eng::Ref<Probe> lateRef(late);
     EXPECT_FALSE(lateRef);
     EXPECT_TRUE(CallsOf("late").empty());
-    EXPECT_TRUE(eng::Log::Contains("Cannot add Probe to 'Crate': the object is destroyed", eng::LogLevel::Error));
+    EXPECT_TRUE(eng::Log::Contains("Cannot add Probe to 'Crate': the object is destroyed",
+                                   eng::LogLevel::Error));
     auto& stray = engine->CreateObject("Stray", &root.transform());
     EXPECT_EQ(stray.Parent(), nullptr);
-    EXPECT_TRUE(eng::Log::Contains("Cannot move 'Stray' under 'Crate': 'Crate' is destroyed", eng::LogLevel::Error));
+    EXPECT_TRUE(eng::Log::Contains("Cannot move 'Stray' under 'Crate': 'Crate' is destroyed",
+                                   eng::LogLevel::Error));
     engine->Step(kFrame);
     EXPECT_EQ(engine->Find("Stray"), &stray);
 }
@@ -250,7 +254,8 @@ TEST_F(TreeWalkTest, ACallbackMayStartAWalkOfItsOwnOrReloadTheScene) {
         auto& first = e.CreateObject("First").AddComponent<Probe>("first", -1);
         first.on_update = [](Probe& self) {
             if (self.engine().QuitRequested()) return;
-            for (int i = 0; i < 16; ++i) self.gameObject().AddChild("Grown").AddComponent<Probe>("grown");
+            for (int i = 0; i < 16; ++i)
+                self.gameObject().AddChild("Grown").AddComponent<Probe>("grown");
             self.engine().Quit();
             self.engine().LoadSceneNow(1);
         };

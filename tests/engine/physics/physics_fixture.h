@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 
 namespace physics_test {

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class EnvGuard {
-  public:
+public:
     explicit EnvGuard(const char* name) : name_(name) {
         const char* v = std::getenv(name);
         if (v) saved_ = v;
@@ -27,13 +27,13 @@ class EnvGuard {
     void Set(const char* value) { setenv(name_, value, 1); }
     void Unset() { unsetenv(name_); }
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> saved_;
 };
 
 class DataFolderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         DataFolder::Reset();
         Log::Clear();

@@ -19,7 +19,7 @@ bool IsLowerHex32(const std::string& s) {
 }
 
 class DeviceInfoTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         DeviceInfo::Reset();
         MainThread::Clear();

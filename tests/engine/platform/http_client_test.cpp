@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 // A local HTTP server on 127.0.0.1 for one test. Handlers can hold their answer until the test
 // releases them, to keep a request in flight.
 class TestServer {
-  public:
+public:
     TestServer() {
         server_.set_keep_alive_max_count(1);
         server_.Get("/hello", [this](const httplib::Request& req, httplib::Response& res) {
@@ -119,7 +119,7 @@ class TestServer {
         return seen_[path];
     }
 
-  private:
+private:
     void Record(const std::string& path, const httplib::Request& req) {
         std::lock_guard lock(mutex_);
         auto& s = seen_[path];
@@ -189,7 +189,7 @@ int ClosedPort() {
 }
 
 class HttpClientTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         MainThread::Clear();
         Log::Clear();

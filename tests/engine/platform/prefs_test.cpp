@@ -23,9 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Type = KeyValueStore::Type;
 
-std::string ReadBytes(const fs::path& p) {
-    return ReadTextFile(p).value_or("<missing>");
-}
+std::string ReadBytes(const fs::path& p) { return ReadTextFile(p).value_or("<missing>"); }
 
 // Compares file contents without printing them (they are binary and long).
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
@@ -52,7 +50,7 @@ std::vector<fs::path> FilesStartingWith(const fs::path& folder, const std::strin
 }
 
 class PrefsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Log::Clear();
         Prefs::Reset();

@@ -10,7 +10,7 @@
 namespace eng::test {
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         static std::atomic<unsigned> counter{0};
         std::random_device rd;
@@ -29,7 +29,7 @@ class TempFolder {
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -363,7 +363,7 @@ TEST(TextFormatTest, ArithmeticAndDifferences) {
 }
 
 class TimeZoneTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const char* tz = std::getenv("TZ");
         saved_ = tz ? std::optional<std::string>(tz) : std::nullopt;

@@ -52,11 +52,12 @@ TEST(WallClockTest, ReadsIso8601Instants) {
 }
 
 TEST(WallClockTest, RefusesWhatNamesNoInstant) {
-    for (const char* text : {"", "2026-12-23", "2026-12-23T10:00:00", "2026-12-23 10:00:00Z",
-                             "2026-13-01T00:00:00Z", "2026-02-29T00:00:00Z", "2026-04-31T00:00:00Z",
-                             "2026-12-23T24:00:00Z", "2026-12-23T10:60:00Z", "2026-12-23T10:00:60Z",
-                             "2026-12-23T10:00:00.Z", "2026-12-23T10:00:00+0100", "2026-12-23T10:00:00Zjunk",
-                             "26-12-23T10:00:00Z", "2026-1x-23T10:00:00Z", "tomorrow"}) {
+    for (const char* text :
+         {"", "2026-12-23", "2026-12-23T10:00:00", "2026-12-23 10:00:00Z", "2026-13-01T00:00:00Z",
+          "2026-02-29T00:00:00Z", "2026-04-31T00:00:00Z", "2026-12-23T24:00:00Z",
+          "2026-12-23T10:60:00Z", "2026-12-23T10:00:60Z", "2026-12-23T10:00:00.Z",
+          "2026-12-23T10:00:00+0100", "2026-12-23T10:00:00Zjunk", "26-12-23T10:00:00Z",
+          "2026-1x-23T10:00:00Z", "tomorrow"}) {
         EXPECT_FALSE(WallClock::ParseIso8601(text)) << text;
     }
 }
@@ -65,7 +66,8 @@ TEST(WallClockTest, FormatsInUtcAndReadsItsOwnText) {
     const auto t = Utc(2026, 3, 5, 7, 8, 9) + milliseconds{900};
     EXPECT_EQ(WallClock::FormatIso8601(t), "2026-03-05T07:08:09Z");
     EXPECT_EQ(WallClock::ParseIso8601(WallClock::FormatIso8601(t)), Utc(2026, 3, 5, 7, 8, 9));
-    EXPECT_EQ(WallClock::FormatIso8601(WallClock::TimePoint{} - seconds{1}), "1969-12-31T23:59:59Z");
+    EXPECT_EQ(WallClock::FormatIso8601(WallClock::TimePoint{} - seconds{1}),
+              "1969-12-31T23:59:59Z");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // alone (no window).
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/render/gl/desktop_input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/render/blur.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/gl_renderer.h"

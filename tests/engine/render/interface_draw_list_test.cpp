@@ -2,8 +2,8 @@
 // on-screen joystick.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/render/interface_draw_list.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/text_layout.h"

@@ -2,8 +2,8 @@
 // recolours that renderer alone.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_generators.h"

@@ -2,8 +2,8 @@
 // start colours, and their own random numbers.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/render/particle_system.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"
@@ -56,8 +56,7 @@ TEST_F(RenderRegistryTest, EachKindIsListedExactlyWhileSwitchedOn) {
         {"renderer", &renderer, [&] { return Listed(eng::EnabledRenderers(engine), renderer); }},
         {"outline", &outline, [&] { return Listed(eng::EnabledOutlines(engine), outline); }},
         {"text", &text, [&] { return Listed(eng::EnabledTexts(engine), text); }},
-        {"particles", &particles,
-         [&] { return Listed(eng::EnabledParticles(engine), particles); }},
+        {"particles", &particles, [&] { return Listed(eng::EnabledParticles(engine), particles); }},
         {"canvas", &canvas, [&] { return Listed(eng::ui::Canvas::Enabled(engine), canvas); }},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // Outlines, fog and the scene's render settings, 3D texts and the world's sprites.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_generators.h"

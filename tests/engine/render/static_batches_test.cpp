@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_generators.h"
 #include "engine/render/mesh_renderer.h"
@@ -220,18 +220,21 @@ TEST_F(StaticBatchesTest, PiecesThatMustBeDrawnAloneNeverJoin) {
         std::function<void(eng::MeshRenderer&)> eachFrame;
     };
     const std::vector<Case> cases = {
-        {"transparent", [](eng::MeshRenderer& r) {
+        {"transparent",
+         [](eng::MeshRenderer& r) {
              r.SetSharedMaterial(eng::MakeMaterial("Glass", {1, 1, 1, 0.5f}));
-         }, nullptr},
-        {"two materials", [&](eng::MeshRenderer& r) {
+         },
+         nullptr},
+        {"two materials",
+         [&](eng::MeshRenderer& r) {
              r.SetSharedMaterials({stone, eng::MakeMaterial("Paint", {1, 0, 0, 1})});
-         }, nullptr},
-        {"painted every frame", [&](eng::MeshRenderer& r) {
-             r.GetComponent<eng::MeshFilter>()->mesh = painted;
-         }, [&](eng::MeshRenderer&) { painted->Touch(); }},
-        {"index past its vertices", [&](eng::MeshRenderer& r) {
-             r.GetComponent<eng::MeshFilter>()->mesh = broken;
-         }, nullptr},
+         },
+         nullptr},
+        {"painted every frame",
+         [&](eng::MeshRenderer& r) { r.GetComponent<eng::MeshFilter>()->mesh = painted; },
+         [&](eng::MeshRenderer&) { painted->Touch(); }},
+        {"index past its vertices",
+         [&](eng::MeshRenderer& r) { r.GetComponent<eng::MeshFilter>()->mesh = broken; }, nullptr},
         {"no mesh", [](eng::MeshRenderer& r) { r.GetComponent<eng::MeshFilter>()->mesh.reset(); },
          nullptr},
     };

@@ -1,8 +1,8 @@
 // Fingers over interface elements, selection and clicks, through the frame loop.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/base/process_state.h"
+#include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
