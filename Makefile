@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_ASAN ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build build-asan setup bench service clean
+.PHONY: run test build build-asan setup bench service clean format format-check
 
 setup:
 	@./scripts/setup.sh
@@ -19,7 +19,16 @@ build-asan: setup
 run: build
 	@$(BUILD)/bin/torusrun $(ARGS)
 
-test: build build-asan
+# Every C++ source of the tree, formatted by the house style in .clang-format.
+SOURCES = $(shell find app bench content engine game sdk tests -name '*.cpp' -o -name '*.h')
+
+format: setup
+	@clang-format -i $(SOURCES)
+
+format-check: setup
+	@clang-format --dry-run --Werror $(SOURCES) || { echo "format-check: run 'make format'" >&2; exit 1; }
+
+test: format-check build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
