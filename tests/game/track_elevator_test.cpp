@@ -1,6 +1,5 @@
 // The elevator between two platforms: one rider at a time lifted 8 units between its doors,
 // a second racer waiting at the bottom for the next trip, the cabin in each rider's colour.
-#include "content/track_prefabs.h"
 #include "engine/core/engine.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/mesh_renderer.h"
@@ -10,49 +9,30 @@
 #include "game/rings/PlayerColor.h"
 #include "game/track/Elevator.h"
 #include "game/track/PlatScript.h"
-#include "scene_fixture.h"
+#include "track_fixture.h"
 
 namespace {
 
-constexpr float kX = 40.0f;  // away from the start area
-
-class ElevatorTest : public GameSceneTest {
+class ElevatorTest : public TrackRaceTest {
 protected:
     void SetUp() override {
-        GameSceneTest::SetUp();
-        Boot();
-        engine.FindObjectOfType<GameManager>()->StartLevel();
-        Frames(5);
-        content::PlatformLayout lower;
-        lower.rings.count = 0;
-        content::MakeTrackElement(engine, "Lower",
-                                  [&](eng::GameObject& r) { content::BuildPlatform(r, lower); },
-                                  {kX, 0.0f, 0.0f});
-        elevator = content::MakeTrackElement(engine, "Lift", content::ElevatorPrefab().build,
-                                             {kX, 0.0f, 8.0f})
+        TrackRaceTest::SetUp();
+        PlacePlatform("Lower", BareFloor(), {kX, 0.0f, 0.0f});
+        elevator = Place("Lift", content::ElevatorPrefab().build, {kX, 0.0f, 8.0f})
                        .GetComponent<Elevator>();
-        content::PlatformLayout upper = lower;
-        content::MakeTrackElement(
-            engine, "Upper", [&](eng::GameObject& r) { content::BuildPlatform(r, upper); },
-            {kX, content::kElevatorRise, 8.0f + content::kElevatorExitZ + 8.0f});
+        PlacePlatform("Upper", BareFloor(),
+                      {kX, content::kElevatorRise, 8.0f + content::kElevatorExitZ + 8.0f});
         Frames(1);
     }
 
     // A racer standing at the lower platform's edge, facing the elevator, then stepping onto
     // the plate.
     PlayerMovement& Arrive(eng::GameObject& racer, float x) {
-        racer.transform().SetRotation(glm::quat(1, 0, 0, 0));
+        FaceForward(racer);
         racer.transform().SetPosition({kX + x, 0.85f, 7.6f});
-        return *racer.GetComponent<PlayerMovement>();
+        return Movement(racer);
     }
     float CabinHeight() const { return elevator->elevate->LocalPosition().y; }
-    bool RunUntil(const std::function<bool()>& done, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            Frames(1);
-        }
-        return done();
-    }
     eng::Color32 TrailOf(eng::GameObject& racer) {
         auto* c = racer.Child(0)->GetComponent<PlayerColor>();
         return PlayerColor::TrailColor(c->color, c->newcolors);
@@ -78,7 +58,7 @@ TEST_F(ElevatorTest, CreatedFreeAndDownWithTheEntryOpenAndTheExitShut) {
 }
 
 TEST_F(ElevatorTest, ABotRidesUpWalksOutOntoTheUpperPlatformAndTheCabinComesBack) {
-    eng::GameObject& bot = *GameManager::Ennemy;
+    eng::GameObject& bot = Bot(0);
     PlayerMovement& pm = Arrive(bot, 0.0f);
     ASSERT_TRUE(RunUntil([&] { return elevator->_checkWho == "Ennemy"; }, 30));
     EXPECT_EQ(elevator->_pm.get(), &pm);
@@ -95,8 +75,7 @@ TEST_F(ElevatorTest, ABotRidesUpWalksOutOntoTheUpperPlatformAndTheCabinComesBack
     // Up in three seconds, carrying the rider; the exit opens and the rider walks out.
     ASSERT_TRUE(RunUntil([&] { return CabinHeight() == Elevator::kRise; }, 100));
     EXPECT_GT(bot.transform().Position().y, content::kElevatorRise);
-    ASSERT_TRUE(
-        RunUntil([&] { return pm.lastPlat && pm.lastPlat->gameObject().name() == "Upper"; }, 120));
+    ASSERT_TRUE(RunUntil([&] { return LastOn(pm, "Upper"); }, 120));
     EXPECT_FALSE(pm.constrain);
     EXPECT_TRUE(elevator->_checkWho.empty());  // it left the cabin: free again
     EXPECT_TRUE(elevator->block->ActiveSelf());
@@ -110,8 +89,8 @@ TEST_F(ElevatorTest, ABotRidesUpWalksOutOntoTheUpperPlatformAndTheCabinComesBack
 }
 
 TEST_F(ElevatorTest, TwoBotsArrivingTogetherRideOneAfterTheOtherEachInItsColour) {
-    eng::GameObject& first = *GameManager::Ennemy;
-    eng::GameObject& second = *GameManager::Ennemy1;
+    eng::GameObject& first = Bot(0);
+    eng::GameObject& second = Bot(1);
     ASSERT_NE(TrailOf(first), TrailOf(second));
     PlayerMovement& pmFirst = Arrive(first, -0.8f);
     PlayerMovement& pmSecond = Arrive(second, 0.8f);
@@ -130,18 +109,16 @@ TEST_F(ElevatorTest, TwoBotsArrivingTogetherRideOneAfterTheOtherEachInItsColour)
     EXPECT_LT(glm::distance(waiter.transform().Position(), waitingAt), 0.3f);
 
     // The first rider is up and out, the cabin back down: the second boards.
-    ASSERT_TRUE(RunUntil(
-        [&] { return riding.lastPlat && riding.lastPlat->gameObject().name() == "Upper"; }, 200));
+    ASSERT_TRUE(RunUntil([&] { return LastOn(riding, "Upper"); }, 200));
     ASSERT_TRUE(RunUntil([&] { return elevator->_checkWho == waiter.tag(); }, 120));
     EXPECT_FALSE(elevator->_nextman);
     EXPECT_TRUE(waiting.moveElevator);
-    ASSERT_TRUE(RunUntil(
-        [&] { return waiting.lastPlat && waiting.lastPlat->gameObject().name() == "Upper"; }, 300));
+    ASSERT_TRUE(RunUntil([&] { return LastOn(waiting, "Upper"); }, 300));
     EXPECT_EQ(CabinColour(), TrailOf(waiter));
 }
 
 TEST_F(ElevatorTest, ThePlayerRidesUpAndStepsOffOnItsOwn) {
-    eng::GameObject& player = *GameManager::Player;
+    eng::GameObject& player = Player();
     PlayerMovement& pm = Arrive(player, 0.0f);
     ASSERT_TRUE(RunUntil([&] { return CabinHeight() == Elevator::kRise; }, 200));
     EXPECT_EQ(elevator->_checkWho, "Player");

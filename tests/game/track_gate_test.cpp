@@ -3,7 +3,6 @@
 // and the block's flash for the player only.
 #include <locale>
 
-#include "content/track_prefabs.h"
 #include "engine/core/engine.h"
 #include "engine/physics/box_collider.h"
 #include "engine/platform/haptics.h"
@@ -14,41 +13,27 @@
 #include "game/track/Gate.h"
 #include "game/track/GateRegular.h"
 #include "game/track/Mult.h"
-#include "scene_fixture.h"
+#include "track_fixture.h"
 
 namespace {
 
-constexpr float kX = 40.0f;  // away from the start area
-
-class GateTest : public GameSceneTest {
+class GateTest : public TrackRaceTest {
 protected:
     void SetUp() override {
-        GameSceneTest::SetUp();
-        Boot();
-        engine.FindObjectOfType<GameManager>()->StartLevel();
-        Frames(5);
-        content::PlatformLayout floor;
-        floor.rings.count = 0;
+        TrackRaceTest::SetUp();
+        content::PlatformLayout floor = BareFloor();
         floor.size = {14.0f, 1.0f, 60.0f};
-        content::MakeTrackElement(engine, "Floor",
-                                  [&](eng::GameObject& r) { content::BuildPlatform(r, floor); },
-                                  {kX, 0.0f, 20.0f});
+        PlacePlatform("Floor", floor, {kX, 0.0f, 20.0f});
     }
     GateRegular& MakeGate(int randomize, glm::vec3 at, bool hide = false) {
-        auto& o = content::MakeTrackElement(
-            engine, "Gate",
-            [&](eng::GameObject& r) { content::BuildNumberGate(r, randomize, hide); }, at);
+        auto& o = Place(
+            "Gate", [&](eng::GameObject& r) { content::BuildNumberGate(r, randomize, hide); }, at);
         return *o.GetComponent<GateRegular>();
     }
-    // Stands the racer on the floor at `z`, then walks it (one step) into the gate at `gateZ`.
+    // Stands the racer on the floor at `z`; StepTo then walks it (one step) into a gate.
     void StandAt(eng::GameObject& racer, float x, float z, float scale) {
-        racer.transform().SetLocalScale(glm::vec3(scale));
-        racer.transform().SetPosition({kX + x, 0.8f * scale / 0.6f, z});
+        PutOnFloor(racer, kX + x, z, scale);
         Frames(15);
-    }
-    void StepTo(eng::GameObject& racer, float z) {
-        const glm::vec3 p = racer.transform().Position();
-        racer.transform().SetPosition({p.x, p.y, z});
     }
 };
 
@@ -101,8 +86,8 @@ TEST_F(GateTest, ARandomGateSubtractsAboutTwiceInNineAndNeverMultiplies) {
 }
 
 TEST_F(GateTest, TheFirstRacerThroughChangesSizeThenTheGateSinksAway) {
-    eng::GameObject& player = *GameManager::Player;
-    PlayerMovement& pm = *player.GetComponent<PlayerMovement>();
+    eng::GameObject& player = Player();
+    PlayerMovement& pm = Movement(player);
     struct Case {
         int randomize;
         float start;
@@ -138,8 +123,8 @@ TEST_F(GateTest, TheFirstRacerThroughChangesSizeThenTheGateSinksAway) {
 }
 
 TEST_F(GateTest, OnlyOneOfTwoRacersArrivingTogetherUsesTheGate) {
-    eng::GameObject& player = *GameManager::Player;
-    eng::GameObject& bot = *GameManager::Ennemy;
+    eng::GameObject& player = Player();
+    eng::GameObject& bot = Bot(0);
     GateRegular& g = MakeGate(5, {kX, 0.0f, 6.0f}, true);
     StandAt(player, -0.6f, 4.0f, 1.0f);
     StandAt(bot, 0.6f, 4.0f, 1.0f);
@@ -196,28 +181,27 @@ TEST_F(GateTest, TheMultiplierDisplayShowsOneDecimalWithAPoint) {
 }
 
 TEST_F(GateTest, TheRewardBlockFlashesAndThrowsConfettiForThePlayerOnly) {
-    auto& blocks = content::MakeTrackElement(
-        engine, "MultGroup", content::MultiplierBlocksPrefab().build, {kX, 0.0f, 40.0f});
+    auto& blocks = Place("MultGroup", content::MultiplierBlocksPrefab().build, {kX, 0.0f, 40.0f});
     ASSERT_EQ(blocks.transform().ChildCount(), 6);
     EXPECT_EQ(blocks.Child(1)->Child(0)->Child(2)->GetComponent<eng::TextMesh>()->text, "x1.2");
     Mult& block = *blocks.Child(0)->Child(0)->Child(4)->GetComponent<Mult>();
     const glm::vec4 before = block.left->material().color();
     ASSERT_NE(before, glm::vec4(1.0f));
 
-    block.OnTriggerEnter(*GameManager::Ennemy->GetComponent<eng::Collider>());
+    block.OnTriggerEnter(ColliderOf(Bot(0)));
     Frames(2);
     EXPECT_FALSE(block.confL->ActiveSelf());
     EXPECT_FALSE(block.confR->ActiveSelf());
     EXPECT_EQ(block.left->material().color(), before);
 
-    block.OnTriggerEnter(*GameManager::Player->GetComponent<eng::Collider>());
+    block.OnTriggerEnter(ColliderOf(Player()));
     EXPECT_TRUE(block.confL->ActiveSelf());
     EXPECT_TRUE(block.confR->ActiveSelf());
     Frames(2);
     const glm::vec4 flash = block.left->material().color();
     EXPECT_GT(flash.g, before.g + 0.05f);  // turned towards white
     // Passing again mid-flash: it still comes back to its own colour.
-    block.OnTriggerEnter(*GameManager::Player->GetComponent<eng::Collider>());
+    block.OnTriggerEnter(ColliderOf(Player()));
     Frames(45);
     EXPECT_NEAR(glm::distance(block.left->material().color(), before), 0.0f, 1e-4f);
     EXPECT_NEAR(glm::distance(block.right->material().color(), before), 0.0f, 1e-4f);

@@ -1,7 +1,6 @@
 // Platforms, their arrival triggers and the swing doors: what a racer takes from a platform it
 // lands on, who deals a platform's rings and whose rings grow in, and doors only the player
 // opens.
-#include "content/track_prefabs.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/haptics.h"
@@ -15,28 +14,12 @@
 #include "game/track/Gate.h"
 #include "game/track/PlatScript.h"
 #include "game/track/SlidingManager.h"
-#include "scene_fixture.h"
+#include "track_fixture.h"
 
 namespace {
 
-constexpr float kX = 40.0f;  // away from the start area
-
-class PlatformTest : public GameSceneTest {
+class PlatformTest : public TrackRaceTest {
 protected:
-    void SetUp() override {
-        GameSceneTest::SetUp();
-        Boot();
-        engine.FindObjectOfType<GameManager>()->StartLevel();
-        Frames(5);
-    }
-    PlatScript& MakePlatform(
-        const content::PlatformLayout& layout, glm::vec3 at,
-        const std::function<void(PlatScript&)>& edit = [](PlatScript&) {}) {
-        auto& o = content::MakeTrackElement(
-            engine, "Plat", [&](eng::GameObject& r) { edit(content::BuildPlatform(r, layout)); },
-            at);
-        return *o.GetComponent<PlatScript>();
-    }
     // Drops the racer onto the platform's arrival area.
     void Land(eng::GameObject& racer, const PlatScript& plat, float x) {
         const glm::vec3 p = plat.transform().Position();
@@ -52,7 +35,7 @@ TEST_F(PlatformTest, ARacerLandingTakesThePlatformsRingsSlidesAndRespawnPoint) {
     content::PlatformLayout layout;
     layout.exit = content::EvenSlides(3);
     auto hidden = eng::MakeMaterial("Hidden", glm::vec4(1.0f));
-    PlatScript& plat = MakePlatform(layout, {kX, 0.0f, 0.0f}, [&](PlatScript& p) {
+    PlatScript& plat = PlacePlatform("Plat", layout, {kX, 0.0f, 0.0f}, [&](PlatScript& p) {
         auto& extra = p.gameObject().AddChild("Extra");
         p.activateSomething.emplace_back(&extra.AddComponent<eng::MeshRenderer>(hidden));
     });
@@ -61,9 +44,9 @@ TEST_F(PlatformTest, ARacerLandingTakesThePlatformsRingsSlidesAndRespawnPoint) {
     eng::GameObject& respawn = *plat.gameObject().Child(0);
     EXPECT_NEAR(respawn.transform().Position().y, 0.8f, 1e-5f);
 
-    eng::GameObject& bot = *GameManager::Ennemy1;
+    eng::GameObject& bot = Bot(1);
     Land(bot, plat, 2.0f);
-    PlayerMovement& pm = *bot.GetComponent<PlayerMovement>();
+    PlayerMovement& pm = Movement(bot);
     EXPECT_EQ(pm.platScr.get(), &plat);
     EXPECT_EQ(pm.lastPlat.get(), &plat.transform());
     EXPECT_EQ(pm._spawn.get(), &respawn.transform());
@@ -75,7 +58,7 @@ TEST_F(PlatformTest, ARacerLandingTakesThePlatformsRingsSlidesAndRespawnPoint) {
 }
 
 TEST_F(PlatformTest, TheFirstRacerToArriveDealsTheRingsAndEachArrivalOpensItsOwn) {
-    PlatScript& plat = MakePlatform({}, {kX, 0.0f, 0.0f});
+    PlatScript& plat = PlacePlatform("Plat", {}, {kX, 0.0f, 0.0f});
     Frames(1);
     auto* activator = plat.gameObject().Child(2)->GetComponent<ActivatePlat>();
     ASSERT_NE(activator, nullptr);
@@ -85,7 +68,7 @@ TEST_F(PlatformTest, TheFirstRacerToArriveDealsTheRingsAndEachArrivalOpensItsOwn
     ASSERT_EQ(rings.size(), 16u);
     for (TorusScript* r : rings) EXPECT_TRUE(r->_wich.empty());  // not dealt before anyone arrives
 
-    Land(*GameManager::Ennemy, plat, -3.0f);
+    Land(Bot(0), plat, -3.0f);
     EXPECT_TRUE(activator->_once);
     std::vector<std::string> dealt;
     for (TorusScript* r : rings) {
@@ -101,7 +84,7 @@ TEST_F(PlatformTest, TheFirstRacerToArriveDealsTheRingsAndEachArrivalOpensItsOwn
     }
     ASSERT_NE(off, nullptr);
     off->gameObject().SetActive(false);
-    Land(*GameManager::Player, plat, 3.0f);
+    Land(Player(), plat, 3.0f);
     for (std::size_t i = 0; i < rings.size(); ++i) {
         EXPECT_EQ(rings[i]->_wich, dealt[i]);  // dealt once
         const bool open =
@@ -111,20 +94,19 @@ TEST_F(PlatformTest, TheFirstRacerToArriveDealsTheRingsAndEachArrivalOpensItsOwn
 }
 
 TEST_F(PlatformTest, ThePlayerSwingsTheDoorsOpenOnceAndABotLeavesThemShut) {
-    auto& o = content::MakeTrackElement(engine, "Doors", content::SwingDoorPrefab().build,
-                                        {0.0f, 0.0f, 10.0f});
+    auto& o = Place("Doors", content::SwingDoorPrefab().build, {0.0f, 0.0f, 10.0f});
     Door& door = *o.GetComponent<Door>();
     EXPECT_TRUE(o.CompareTag("Door"));
     const glm::quat shutL = door.doorL->LocalRotation();
 
-    door.OnTriggerEnter(*GameManager::Ennemy->GetComponent<eng::Collider>());
+    door.OnTriggerEnter(ColliderOf(Bot(0)));
     Frames(12);
     EXPECT_TRUE(door._once);
     EXPECT_EQ(door.doorL->LocalRotation(), shutL);
 
     const int taps = eng::Haptics::MediumCount();
-    door.OnTriggerEnter(*GameManager::Player->GetComponent<eng::Collider>());
-    door.OnTriggerEnter(*GameManager::Player->GetComponent<eng::Collider>());
+    door.OnTriggerEnter(ColliderOf(Player()));
+    door.OnTriggerEnter(ColliderOf(Player()));
     EXPECT_EQ(eng::Haptics::MediumCount(), taps + 1);
     Frames(12);
     for (eng::Transform* leaf : {door.doorL.get(), door.doorR.get()}) {
@@ -139,7 +121,7 @@ TEST_F(PlatformTest, ThePlayerSwingsTheDoorsOpenOnceAndABotLeavesThemShut) {
 }
 
 TEST_F(PlatformTest, TheFinishDoorIsPaintedOnItsOwnMaterialsAndCarriesTheMultiplierDisplay) {
-    auto& o = content::MakeTrackElement(engine, "FinishDoor", content::FinishDoorPrefab().build);
+    auto& o = Place("FinishDoor", content::FinishDoorPrefab().build);
     Door& door = *o.GetComponent<Door>();
     const glm::vec4 shared = door.paintL->sharedMaterials().front()->color();
     door.PaintIt({10, 200, 30, 255});
@@ -148,7 +130,7 @@ TEST_F(PlatformTest, TheFinishDoorIsPaintedOnItsOwnMaterialsAndCarriesTheMultipl
         EXPECT_EQ(eng::Color32::FromFloat(r->material().color()), (eng::Color32{10, 200, 30, 255}));
     }
     // Another door's leaves keep their colour.
-    auto& other = content::MakeTrackElement(engine, "Other", content::FinishDoorPrefab().build);
+    auto& other = Place("Other", content::FinishDoorPrefab().build);
     EXPECT_EQ(other.GetComponent<Door>()->paintL->material().color(), shared);
     Frames(1);
     EXPECT_NE(o.GetComponentInChildren<Gate>(), nullptr);

@@ -3,7 +3,6 @@
 // entrance to the next platform.
 #include <set>
 
-#include "content/track_prefabs.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/spline.h"
 #include "engine/core/engine.h"
@@ -18,34 +17,25 @@
 #include "game/track/SlidingManager.h"
 #include "game/track/SlidingScript.h"
 #include "game/track/Toboggan.h"
-#include "scene_fixture.h"
+#include "track_fixture.h"
 
 namespace {
 
-constexpr float kX = 40.0f;  // away from the start area
 const char* const kBots[] = {"Ennemy", "Ennemy1", "Ennemy2"};
 
-class SlideTest : public GameSceneTest {
+class SlideTest : public TrackTest {
 protected:
     SlidingManager& MakeManager(int count, std::uint32_t seed = 7) {
         Boot(seed);
-        auto& o =
-            content::MakeTrackElement(engine, "Slides",
-                                      [count](eng::GameObject& r) {
-                                          content::BuildSlideManager(r, content::EvenSlides(count));
-                                      },
-                                      {kX, 0.0f, 0.0f});
+        SlidingManager& m = Place("Slides", content::BuildSlideManager, content::EvenSlides(count),
+                                  {kX, 0.0f, 0.0f});
         Frames(1);
-        return *o.GetComponent<SlidingManager>();
+        return m;
     }
     // The slide built from `layout`, with `edit` applied before it sets itself up.
-    SlidingScript& MakeSlide(
-        const content::SlideLayout& layout,
-        const std::function<void(SlidingScript&)>& edit = [](SlidingScript&) {}) {
-        auto& o = content::MakeTrackElement(
-            engine, "Slide", [&](eng::GameObject& r) { edit(content::BuildSlide(r, layout)); },
-            {kX, 0.0f, 0.0f});
-        return *o.GetComponent<SlidingScript>();
+    SlidingScript& MakeSlide(const content::SlideLayout& layout,
+                             const std::function<void(SlidingScript&)>& edit = {}) {
+        return Place("Slide", content::BuildSlide, layout, {kX, 0.0f, 0.0f}, edit);
     }
     static eng::Transform* Entrance(const SlidingManager& m, int child) {
         return &m.gameObject().Child(child)->GetComponent<SlidingScript>()->jumper->transform();
@@ -100,8 +90,7 @@ TEST_F(SlideTest, FourSlidesStillGiveEachBotItsOwnAndOnlyBotTagsHaveASlide) {
     EXPECT_EQ(m.WhichSlide2("Ennemy3"), nullptr);
 
     // A manager without slides answers no one.
-    auto& empty = content::MakeTrackElement(
-        engine, "Empty", [](eng::GameObject& r) { content::BuildSlideManager(r, {}); });
+    auto& empty = Place("Empty", [](eng::GameObject& r) { content::BuildSlideManager(r, {}); });
     Frames(1);
     EXPECT_EQ(empty.GetComponent<SlidingManager>()->WhichSlide2("Ennemy"), nullptr);
 
@@ -158,20 +147,20 @@ TEST_F(SlideTest, EachVariantPlacesItsRampAndFrontWinsOverUp) {
 
 TEST_F(SlideTest, CreationHidesMarkersAndBarsAndShowsThePiecesOfItsFlags) {
     Boot();
-    auto& o = content::MakeTrackElement(
-        engine, "Slides",
-        [](eng::GameObject& r) {
-            content::SlideManagerLayout layout = content::EvenSlides(2);
-            layout.slides[0].trampo = true;
-            layout.slides[0].elevator = true;
-            SlidingManager& m = content::BuildSlideManager(r, layout);
-            // The second slide's pieces as authored: a toboggan shown, a trampoline shown.
-            auto* second = m.gameObject().Child(1)->GetComponent<SlidingScript>();
-            second->toboGo->SetActive(true);
-            second->trampoGo->SetActive(true);
-            second->barUp = nullptr;  // an optional bar left out
-        },
-        {kX, 0.0f, 0.0f});
+    auto& o = Place("Slides",
+                    [](eng::GameObject& r) {
+                        content::SlideManagerLayout layout = content::EvenSlides(2);
+                        layout.slides[0].trampo = true;
+                        layout.slides[0].elevator = true;
+                        SlidingManager& m = content::BuildSlideManager(r, layout);
+                        // The second slide's pieces as authored: a toboggan shown, a trampoline
+                        // shown.
+                        auto* second = m.gameObject().Child(1)->GetComponent<SlidingScript>();
+                        second->toboGo->SetActive(true);
+                        second->trampoGo->SetActive(true);
+                        second->barUp = nullptr;  // an optional bar left out
+                    },
+                    {kX, 0.0f, 0.0f});
     auto* first = o.Child(0)->GetComponent<SlidingScript>();
     auto* second = o.Child(1)->GetComponent<SlidingScript>();
     for (SlidingScript* s : {first, second}) {
@@ -254,7 +243,7 @@ TEST_F(SlideTest, TheDuckUnderObstacleSwapsItsCollidersForASecond) {
     anim.particle = &fx;
     anim.OnTriggerEnter(sliderBox);
     EXPECT_TRUE(fx.ActiveSelf());
-    anim.OnTriggerEnter(*GameManager::Player->GetComponent<eng::Collider>());
+    anim.OnTriggerEnter(ColliderOf(Player()));
     EXPECT_FALSE(fx.ActiveSelf());
 }
 
@@ -264,37 +253,27 @@ std::string VariantName(const ::testing::TestParamInfo<content::SlideVariant>& p
 }
 
 TEST_F(SlideTest, ARacerRidesATobogganDownToItsLandingPoint) {
-    Boot();
-    engine.FindObjectOfType<GameManager>()->StartLevel();
-    Frames(5);
-    content::PlatformLayout layout;
-    layout.rings.count = 0;
-    content::MakeTrackElement(engine, "From",
-                              [&](eng::GameObject& r) { content::BuildPlatform(r, layout); },
-                              {kX, 0.0f, 0.0f});
-    content::MakeTrackElement(engine, "To",
-                              [&](eng::GameObject& r) { content::BuildPlatform(r, layout); },
-                              {kX, -3.0f, 24.0f});
-    auto& piece = content::MakeTrackElement(engine, "Tobo", content::TobogganPrefab().build,
-                                            {kX, 0.0f, 8.0f});
+    BootRace();
+    PlacePlatform("From", BareFloor(), {kX, 0.0f, 0.0f});
+    PlacePlatform("To", BareFloor(), {kX, -3.0f, 24.0f});
+    auto& piece = Place("Tobo", content::TobogganPrefab().build, {kX, 0.0f, 8.0f});
     eng::GameObject& toboggan = *piece.Child(1);
     EXPECT_TRUE(toboggan.CompareTag("toboggan"));
     EXPECT_NE(toboggan.GetComponent<Toboggan>(), nullptr);
 
-    eng::GameObject& player = *GameManager::Player;
-    PlayerMovement& pm = *player.GetComponent<PlayerMovement>();
-    player.transform().SetRotation(glm::quat(1, 0, 0, 0));
+    eng::GameObject& player = Player();
+    PlayerMovement& pm = Movement(player);
+    FaceForward(player);
     player.transform().SetPosition({kX, 0.8f, 5.0f});
     Frames(15);
-    const float y = player.transform().Position().y;
-    player.transform().SetPosition({kX, y, 7.9f});
+    StepTo(player, kX, 7.9f);
     bool surfed = false;
-    bool landed = false;
-    for (int f = 0; f < 200 && !landed; ++f) {
-        Frames(1);
-        surfed = surfed || pm._surfing;
-        landed = surfed && !pm._surfing && pm.platScr && pm.platScr->gameObject().name() == "To";
-    }
+    const bool landed = RunUntil(
+        [&] {
+            surfed = surfed || pm._surfing;
+            return surfed && !pm._surfing && StandsOn(pm, "To");
+        },
+        200);
     EXPECT_TRUE(surfed);
     EXPECT_TRUE(landed) << player.transform().Position().z;
     EXPECT_EQ(pm.dest.get(), toboggan.transform().Child(0));
@@ -316,55 +295,43 @@ class SlideRideTest : public SlideTest,
 protected:
     void SetUp() override {
         SlideTest::SetUp();
-        Boot();
-        engine.FindObjectOfType<GameManager>()->StartLevel();
-        Frames(5);
+        BootRace();
         const float next = GetParam() == content::SlideVariant::Up ? 2.0f : 0.0f;
-        content::PlatformLayout from;
-        from.rings.count = 0;
+        content::PlatformLayout from = BareFloor();
         from.exit = content::EvenSlides(3, GetParam(), 10.0f, next);
-        plat = content::MakeTrackElement(
-                   engine, "From", [&](eng::GameObject& r) { content::BuildPlatform(r, from); },
-                   {kX, 0.0f, 0.0f})
-                   .GetComponent<PlatScript>();
-        content::PlatformLayout to;
-        to.rings.count = 0;
-        content::MakeTrackElement(engine, "To",
-                                  [&](eng::GameObject& r) { content::BuildPlatform(r, to); },
-                                  {kX, next, 24.0f});
+        plat = &PlacePlatform("From", from, {kX, 0.0f, 0.0f});
+        PlacePlatform("To", BareFloor(), {kX, next, 24.0f});
         Frames(1);
     }
     // Puts the racer on the source platform in front of slide `i`, then into its entrance.
     void RunIn(eng::GameObject& racer, int i, float scale) {
-        racer.transform().SetRotation(glm::quat(1, 0, 0, 0));
-        racer.transform().SetLocalScale(glm::vec3(scale));
+        FaceForward(racer);
         const glm::vec3 entrance = Slide(i).jumper->transform().Position();
-        racer.transform().SetPosition({entrance.x, 0.8f * scale / 0.6f, 2.0f});
+        PutOnFloor(racer, entrance.x, 2.0f, scale);
         Frames(10);
-        const float y = racer.transform().Position().y;  // still standing: no drop onto the floor
-        racer.transform().SetPosition({entrance.x, y, entrance.z});
+        StepTo(racer, entrance.x, entrance.z);  // still standing: no drop onto the floor
     }
     SlidingScript& Slide(int i) {
         return *plat->slidMan->gameObject().Child(i)->GetComponent<SlidingScript>();
     }
-    bool Landed(const PlayerMovement& pm) const {
-        return !pm._endrail && pm.lastPlat && pm.lastPlat->gameObject().name() == "To";
-    }
+    bool Landed(const PlayerMovement& pm) const { return !pm._endrail && LastOn(pm, "To"); }
 
     PlatScript* plat = nullptr;
 };
 
 TEST_P(SlideRideTest, ARacerRidesFromTheEntranceToTheNextPlatform) {
     for (float scale : {1.9f, 2.1f}) {
-        eng::GameObject& racer = scale < 2.0f ? *GameManager::Player : *GameManager::Ennemy;
-        PlayerMovement& pm = *racer.GetComponent<PlayerMovement>();
+        eng::GameObject& racer = scale < 2.0f ? Player() : Bot(0);
+        PlayerMovement& pm = Movement(racer);
         const int i = scale < 2.0f ? 1 : 2;
         RunIn(racer, i, scale);
         bool slid = false;
-        for (int f = 0; f < 200 && !Landed(pm); ++f) {
-            Frames(1);
-            slid = slid || pm.sliding;
-        }
+        RunUntil(
+            [&] {
+                slid = slid || pm.sliding;
+                return Landed(pm);
+            },
+            200);
         EXPECT_TRUE(slid) << racer.tag();
         EXPECT_TRUE(Landed(pm)) << racer.tag() << " at " << racer.transform().Position().z;
         EXPECT_TRUE(Slide(i).used);
@@ -375,22 +342,14 @@ TEST_P(SlideRideTest, ARacerRidesFromTheEntranceToTheNextPlatform) {
 }
 
 TEST_P(SlideRideTest, ARacerShortOfRingsSlidesBackAndEndsOnThePlatformItLeft) {
-    eng::GameObject& racer = *GameManager::Player;
-    PlayerMovement& pm = *racer.GetComponent<PlayerMovement>();
+    eng::GameObject& racer = Player();
+    PlayerMovement& pm = Movement(racer);
     RunIn(racer, 0, 0.75f);
-    bool back = false;
-    for (int f = 0; f < 120 && !back; ++f) {
-        Frames(1);
-        back = pm.backSlide;
-    }
-    ASSERT_TRUE(back);
+    ASSERT_TRUE(RunUntil([&] { return pm.backSlide; }, 120));
     EXPECT_FALSE(pm.platScr);
-    bool home = false;
-    for (int f = 0; f < 200 && !home; ++f) {
-        Frames(1);
-        home = pm.platScr.get() == plat;  // standing on it again (the jump let go of it)
-    }
-    EXPECT_TRUE(home) << racer.transform().Position().z;
+    // Standing on it again (the jump let go of it).
+    EXPECT_TRUE(RunUntil([&] { return pm.platScr.get() == plat; }, 200))
+        << racer.transform().Position().z;
     EXPECT_FALSE(pm.sliding);
 }
 
