@@ -45,7 +45,7 @@ protected:
                 if (edit) edit(element);
             },
             at);
-        return *o.GetComponent<T>();
+        return *o.template GetComponent<T>();
     }
     // A platform from `layout`, `edit` applied before it sets itself up.
     PlatScript& PlacePlatform(const std::string& name, const content::PlatformLayout& layout,
