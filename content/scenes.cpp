@@ -5,6 +5,7 @@
 #include "content/ConsentStandIn.h"
 #include "content/assets.h"
 #include "content/prefabs.h"
+#include "content/sprites.h"
 #include "content/ui_builder.h"
 #include "engine/anim/tween_system.h"
 #include "engine/base/process_state.h"
@@ -30,6 +31,8 @@ void SetUpEngine(eng::Engine& engine) {
     KiteflySdk::RegisterProcessState();
     // The shared materials carry the colours a race wrote into them: a fresh process has none.
     eng::ProcessState::Register("SharedAssets", &ResetAssets);
+    // Before anything draws: the atlas asks the sprite set for a sprite when it first meets it.
+    RegisterSprites();
     eng::ui::EventSystem::Of(engine);
     eng::ObjectPool::Of(engine);
     eng::Tweens(engine);

@@ -5,7 +5,7 @@
 //   follower.SetSpline(&slide);        // starts where the object projects onto the slide
 //   follower.followSpeed = 18.0f;
 //   follower.direction = eng::SplineDirection::Forward;
-//   follower.onEndReached.AddListener(racer, [&] { racer.EndRail(); });
+//   follower.onEndReached.AddListener(rider, [&] { rider.LeaveSlide(); });
 //
 // Every frame (Update) while `follow` is on and a spline is set, the follower travels, then
 // places and turns its object on the spline (facing the spline's own direction, whichever way

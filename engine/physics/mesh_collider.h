@@ -1,5 +1,5 @@
 #pragma once
-// Triangles in the object's local space, for static geometry (course pieces, slides) and for
+// Triangles in the object's local space, for static geometry (floors, ramps) and for
 // kinematic bodies. Under a moving (dynamic) body a mesh collider takes no part, with a warning:
 // triangle meshes cannot be simulated as solids.
 //

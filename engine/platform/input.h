@@ -30,7 +30,7 @@ public:
     void SetJoystick(glm::vec2 value) {
         joystick_ = glm::clamp(value, glm::vec2(-1), glm::vec2(1));
     }
-    // Keyboard steering adds to the joystick; the window backend sets it each frame.
+    // The keyboard's direction keys add to the joystick; the window backend sets it each frame.
     void SetKeyboardAxes(glm::vec2 value) { keyboard_ = value; }
 
     // Reading.

@@ -43,7 +43,7 @@ struct OpenResult {
 };
 
 // Only SQLite's own word that the file is damaged, or is no database at all, makes it bad:
-// moving a sound file aside would lose the player's progress.
+// moving a sound file aside would lose everything saved in it.
 Failure Classify(int rc) {
     switch (rc & 0xff) {
         case SQLITE_CORRUPT:

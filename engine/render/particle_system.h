@@ -87,7 +87,7 @@ public:
         float fadeIn = 0.0f;   // share of the life spent fading in
         float fadeOut = 0.3f;  // share of the life spent fading out
     } overLifetime;
-    // The sprite of the game's sprite set each particle shows.
+    // The sprite of the sprite set each particle shows (a plain square when the set has none).
     std::string sprite = "Particle";
     std::uint32_t randomSeed = 0;  // 0 seeds from the object's path in the scene
 

@@ -1,7 +1,7 @@
 #pragma once
-// Static batching: the opaque meshes of a scene that stay where they are (the course's
-// platforms, walls and posts) are merged, in world space, into one mesh per shader and layer,
-// so the whole course costs a few draws instead of one per piece. Each piece's material colour
+// Static batching: the opaque meshes of a scene that stay where they are (floors, walls
+// and posts) are merged, in world space, into one mesh per shader and layer,
+// so the whole scene costs a few draws instead of one per piece. Each piece's material colour
 // is multiplied into its vertex colours (kept as floats, so the product is the one the shader
 // would have made), which lets pieces of different colours share a draw; a colour change
 // re-merges the batch.

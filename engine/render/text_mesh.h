@@ -1,5 +1,5 @@
 #pragma once
-// Text in the world (the racers' name banners, gate labels): rich text with colour and sprite
+// Text in the world (name tags over objects, signs): rich text with colour and sprite
 // tags, laid out in a rectangle on the object's XY plane, centred on the object and read from
 // behind its forward axis (a camera looking along +Z reads it the right way round). Scripts
 // turn it to face the camera.

@@ -13,7 +13,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 class Image : public Graphic {
     ENG_COMPONENT(Image)
 public:
-    std::string sprite;       // sprite name in the game's sprite set; empty draws a plain quad
+    std::string sprite;       // a sprite of the sprite set by name; empty draws a plain quad
     float fillAmount = 1.0f;  // 0..1, for filled images (bars, radial timers)
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;

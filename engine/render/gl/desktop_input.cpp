@@ -41,7 +41,7 @@ ui::InputField* FocusedField(Engine& engine) {
     return field && field->IsFocused() ? field : nullptr;
 }
 
-bool Steers(SDL_Scancode s) {
+bool IsDirectionKey(SDL_Scancode s) {
     switch (s) {
         case SDL_SCANCODE_LEFT:
         case SDL_SCANCODE_RIGHT:
@@ -89,7 +89,7 @@ DesktopActions DesktopInput::Handle(const SDL_Event& e, Engine& engine, glm::vec
         case SDL_KEYDOWN:
             if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
                 out.toggleFullscreen = true;
-            if (Steers(e.key.keysym.scancode)) held_.insert(e.key.keysym.scancode);
+            if (IsDirectionKey(e.key.keysym.scancode)) held_.insert(e.key.keysym.scancode);
             break;
         case SDL_KEYUP: held_.erase(e.key.keysym.scancode); break;
         case SDL_MOUSEBUTTONDOWN: {

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's input as the game's touch model sees it. The mouse is one finger; each SDL
 // touch is a finger of its own; positions become pixels of the game's screen from its
-// bottom-left corner, through the letterbox the picture sits in. Arrow keys and WASD steer as
+// bottom-left corner, through the letterbox the picture sits in. Arrow keys and WASD move as
 // the joystick would (a unit direction); F11 asks for full screen; focus changes are reported
 // so the game can pause as a phone in the background does. While an input field is focused,
 // typing goes to it instead.
@@ -36,7 +36,7 @@ class DesktopInput {
 public:
     // `window`: the window's size in the coordinates its events use.
     DesktopActions Handle(const SDL_Event& event, Engine& engine, glm::vec2 window);
-    // The steering keys held now, as a joystick value.
+    // The direction keys held now, as a joystick value.
     glm::vec2 KeyboardAxes() const;
     // Hands the keys to the input model (once a frame, before the step).
     void ApplyKeyboard(Engine& engine) const;

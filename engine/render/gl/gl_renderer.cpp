@@ -55,8 +55,8 @@ struct GlRenderer::GpuMesh {
     VertexArray vao;
     Buffer vbo, ibo;
     GLsizei count = 0;
-    // Smoothed normals, only for meshes drawn with an outline (painted slides never are, so
-    // repainting them every frame does not redo this).
+    // Smoothed normals, only for meshes drawn with an outline (a mesh whose colours are
+    // repainted every frame usually has none, so repainting does not redo this).
     Buffer smooth;
     std::uint64_t smoothVersion = 0;
     bool hasSmooth = false;

@@ -1,20 +1,33 @@
-// The glyph atlas and screenshots' PNG files.
+// The glyph atlas, the sprite set and its painting helpers, and screenshots' PNG files.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <filesystem>
+#include <limits>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "engine/base/log.h"
+#include "engine/base/process_state.h"
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/png.h"
+#include "engine/render/sprite_paint.h"
 #include "engine/render/sprite_set.h"
 #include "font_fixture.h"
+#include "test_sprites.h"
 
 namespace {
 
-class AtlasTest : public FontTest {};
+class AtlasTest : public FontTest {
+protected:
+    void SetUp() override {
+        FontTest::SetUp();
+        if (IsSkipped()) return;
+        eng::ResetProcessState();
+        test_sprites::Register();
+    }
+};
 
 TEST_F(AtlasTest, GlyphsAndSpritesArePackedOnceAndTheChangedRowsReported) {
     eng::GlyphAtlas atlas(512);
@@ -29,9 +42,11 @@ TEST_F(AtlasTest, GlyphsAndSpritesArePackedOnceAndTheChangedRowsReported) {
     EXPECT_EQ(atlas.Glyph(*font, U'A'), a);  // asked again: the same entry, nothing new
     EXPECT_EQ(atlas.TakeDirtyRows().second, 0);
     EXPECT_TRUE(atlas.Glyph(*font, U' ')->empty);
-    const eng::AtlasEntry* ring = atlas.Sprite("RoundedRect");
-    ASSERT_TRUE(ring);
-    EXPECT_GT(ring->border, 0);
+    const eng::AtlasEntry* panel = atlas.Sprite("Panel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->border, 10);
+    EXPECT_EQ(panel->pixels, glm::ivec2(32, 32));
+    EXPECT_EQ(atlas.Sprite("Panel"), panel);
     EXPECT_EQ(atlas.Sprite("NoSuchSprite"), nullptr);
     // The white patch samples white.
     const auto& px = atlas.Pixels();
@@ -48,18 +63,117 @@ TEST_F(AtlasTest, AFullAtlasDrawsNothingMoreInsteadOfOverwriting) {
     EXPECT_LT(drawn, 26);
 }
 
-TEST(SpriteSetTest, EveryNamedSpriteDrawsAndTextSpritesWrapAround) {
-    for (std::string_view name : eng::SpriteSet::Names()) {
-        const auto img = eng::SpriteSet::Make(name);
-        ASSERT_TRUE(img) << name;
-        EXPECT_EQ(img->rgba.size(), static_cast<std::size_t>(img->width * img->height * 4)) << name;
-        int opaque = 0;
-        for (std::size_t i = 3; i < img->rgba.size(); i += 4) opaque += img->rgba[i] > 200 ? 1 : 0;
-        EXPECT_GT(opaque, 0) << name;
+class SpriteSetTest : public ::testing::Test {
+protected:
+    void SetUp() override { eng::ResetProcessState(); }
+    static int ErrorsLogged() {
+        int n = 0;
+        for (const auto& e : eng::Log::Entries()) n += e.level == eng::LogLevel::Error ? 1 : 0;
+        return n;
     }
-    EXPECT_EQ(eng::SpriteSet::TextSpriteName(12), "Bolt");
-    EXPECT_EQ(eng::SpriteSet::TextSpriteName(12 + eng::SpriteSet::kTextSprites), "Bolt");
-    EXPECT_TRUE(eng::SpriteSet::Has(eng::SpriteSet::TextSpriteName(-3)));
+};
+
+TEST_F(SpriteSetTest, RegisteredMakersDrawByNameAndARegistrationAgainReplacesTheMaker) {
+    EXPECT_TRUE(eng::SpriteSet::Names().empty());  // the engine ships no sprites
+    EXPECT_FALSE(eng::SpriteSet::Make("Red"));
+    test_sprites::Register();
+    EXPECT_EQ(eng::SpriteSet::Names(), (std::vector<std::string>{"Red", "Panel"}));
+    EXPECT_TRUE(eng::SpriteSet::Has("Panel"));
+    EXPECT_FALSE(eng::SpriteSet::Has("panel"));
+    const auto red = eng::SpriteSet::Make("Red");
+    ASSERT_TRUE(red);
+    EXPECT_EQ(red->width, 8);
+    EXPECT_EQ(red->rgba[0], 255);
+    eng::SpriteSet::Register("Red", [] { return test_sprites::Solid(4, 0, 0, 255); });
+    EXPECT_EQ(eng::SpriteSet::Names().size(), 2u);  // the same name, in its first place
+    EXPECT_EQ(eng::SpriteSet::Names().front(), "Red");
+    EXPECT_EQ(eng::SpriteSet::Make("Red")->width, 4);
+    // A process reset forgets them all.
+    eng::ResetProcessState();
+    EXPECT_FALSE(eng::SpriteSet::Has("Red"));
+    EXPECT_EQ(eng::SpriteSet::TextSpriteName(0), "");
+}
+
+TEST_F(SpriteSetTest, TextSpritesWrapAroundTheSetBothWays) {
+    EXPECT_EQ(eng::SpriteSet::TextSpriteName(3), "");  // none set: nothing, and no division
+    test_sprites::Register();
+    eng::SpriteSet::SetTextSprites({"A", "B", "C"});
+    EXPECT_EQ(eng::SpriteSet::TextSpriteCount(), 3);
+    const std::pair<int, const char*> cases[] = {{0, "A"}, {2, "C"},  {3, "A"},
+                                                 {7, "B"}, {-1, "C"}, {-3, "A"}};
+    for (const auto& [index, name] : cases) {
+        EXPECT_EQ(eng::SpriteSet::TextSpriteName(index), name) << index;
+    }
+    EXPECT_EQ(eng::SpriteSet::TextSpriteName(std::numeric_limits<int>::min()), "B");
+}
+
+TEST_F(SpriteSetTest, AnUnnamedOrEmptyMakerIsRefusedAndAMisSizedImageDrawsNothing) {
+    eng::SpriteSet::Register("", [] { return test_sprites::Solid(4, 1, 1, 1); });
+    eng::SpriteSet::Register("Nothing", {});
+    EXPECT_TRUE(eng::SpriteSet::Names().empty());
+    EXPECT_EQ(ErrorsLogged(), 2);
+    eng::SpriteSet::Register("Short", [] {
+        eng::SpriteImage img = test_sprites::Solid(4, 1, 1, 1);
+        img.width = 64;  // claims more pixels than it holds: the atlas would read past them
+        return img;
+    });
+    EXPECT_FALSE(eng::SpriteSet::Make("Short"));
+    EXPECT_EQ(ErrorsLogged(), 3);
+    eng::GlyphAtlas atlas(128);
+    EXPECT_EQ(atlas.Sprite("Short"), nullptr);
+}
+
+TEST(SpritePaintTest, DistancesAreNegativeInsideAndMeasuredToTheEdge) {
+    using eng::paint::Box;
+    using eng::paint::Polygon;
+    EXPECT_NEAR(Box({0, 0}, {0.5f, 0.5f}, 0.0f), -0.5f, 1e-6f);
+    EXPECT_NEAR(Box({1, 0}, {0.5f, 0.5f}, 0.0f), 0.5f, 1e-6f);
+    // A rounded corner lies inside the square's corner by the radius' share of the diagonal.
+    EXPECT_GT(Box({0.48f, 0.48f}, {0.5f, 0.5f}, 0.2f), 0.0f);
+    EXPECT_LT(Box({0.48f, 0.48f}, {0.5f, 0.5f}, 0.0f), 0.0f);
+    const glm::vec2 square[] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    const glm::vec2 clockwise[] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
+    for (const glm::vec2 p : {glm::vec2(0, 0), glm::vec2(0.9f, 0.1f), glm::vec2(-0.2f, 0.4f)}) {
+        EXPECT_NEAR(Polygon(p, square), Box(p, {0.5f, 0.5f}, 0.0f), 1e-5f) << p.x << "," << p.y;
+        EXPECT_NEAR(Polygon(p, clockwise), Box(p, {0.5f, 0.5f}, 0.0f), 1e-5f);
+    }
+    EXPECT_GT(Polygon({0, 0}, {}), 1e30f);  // no polygon has no inside
+    const auto star = eng::paint::Star(5, 0.9f, 0.4f);
+    ASSERT_EQ(star.size(), 10u);
+    EXPECT_NEAR(star[0].x, 0.0f, 1e-6f);  // the first tip points up
+    EXPECT_NEAR(star[0].y, 0.9f, 1e-6f);
+    EXPECT_NEAR(glm::length(star[1]), 0.4f, 1e-6f);
+    EXPECT_LT(Polygon({0, 0}, star), 0.0f);
+    EXPECT_LT(Polygon({0.0f, 0.85f}, star), 0.0f);  // inside the top tip
+    EXPECT_GT(Polygon({0.3f, 0.7f}, star), 0.0f);   // between two tips
+}
+
+TEST(SpritePaintTest, LayersPaintBottomToTopWithARimAroundTheShape) {
+    // A disc of radius 0.5 over a black rim reaching 0.25 beyond it, in a 32 px square.
+    const auto layers = eng::paint::Rimmed([](glm::vec2 p) { return glm::length(p) - 0.5f; },
+                                           {1, 0, 0, 1}, {0, 0, 0, 1}, 0.25f);
+    const eng::SpriteImage img = eng::paint::Paint(32, layers, 3);
+    ASSERT_EQ(img.rgba.size(), 32u * 32u * 4u);
+    EXPECT_EQ(img.border, 3);
+    auto at = [&](int x, int y, int k) {
+        return img.rgba[static_cast<std::size_t>((y * 32 + x) * 4 + k)];
+    };
+    // The middle is the fill, opaque.
+    EXPECT_EQ(at(16, 16, 0), 255);
+    EXPECT_EQ(at(16, 16, 3), 255);
+    // Between radius 0.5 and 0.75 (pixels 24 to 27 of 32) the rim shows.
+    EXPECT_EQ(at(26, 16, 0), 0);
+    EXPECT_EQ(at(26, 16, 3), 255);
+    // The corners are clear; an edge pixel is partly covered.
+    EXPECT_EQ(at(0, 0, 3), 0);
+    int partial = 0;
+    for (int x = 0; x < 32; ++x) partial += at(x, 16, 3) > 0 && at(x, 16, 3) < 255 ? 1 : 0;
+    EXPECT_GT(partial, 0);
+    // Straight alpha: a half-covered rim pixel keeps the rim's full colour, not a darkened one.
+    const eng::paint::Layer half[] = {{[](glm::vec2) { return -1.0f; }, {0, 1, 0, 0.5f}}};
+    const eng::SpriteImage faint = eng::paint::Paint(4, half);
+    EXPECT_EQ(faint.rgba[1], 255);
+    EXPECT_EQ(faint.rgba[3], 128);
 }
 
 TEST(PngTest, WritesThePictureTopRowFirst) {

@@ -13,6 +13,7 @@
 #include "engine/render/text_mesh.h"
 #include "engine/render/world_sprites.h"
 #include "font_fixture.h"
+#include "test_sprites.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ protected:
         FontTest::SetUp();
         if (IsSkipped()) return;
         eng::ResetProcessState();
+        test_sprites::Register();
         engine.screen().SetResolution(828, 1792);
         camera = &engine.CreateObject("Camera").AddComponent<eng::Camera>();
         camera->transform().SetPosition({0, 0, -10});
@@ -103,7 +105,7 @@ TEST_F(WorldSpritesTest, ABannerIsCentredOnItsObjectInWorldUnits) {
     auto& banner = engine.CreateObject("Banner");
     banner.transform().SetPosition({2, 3, 0});
     auto& text = banner.AddComponent<eng::TextMesh>();
-    text.text = "<sprite=12>YOU";
+    text.text = "<sprite=1>YOU";
     text.fontSize = 10;  // one world unit to the em
     eng::BuildWorldSprites(engine, *camera, atlas, fonts, batch);
     // A sprite and three letters, a quad each.

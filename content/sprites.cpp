@@ -1,0 +1,183 @@
+#include "content/sprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/sprite_paint.h"
+#include "engine/render/sprite_set.h"
+
+namespace content {
+namespace {
+
+using eng::SpriteImage;
+using eng::paint::Box;
+using eng::paint::Layer;
+using eng::paint::Paint;
+using eng::paint::Polygon;
+
+constexpr glm::vec4 kWhite{1, 1, 1, 1};
+constexpr glm::vec4 kGold{1.0f, 0.78f, 0.15f, 1};
+constexpr glm::vec4 kDarkGold{0.8f, 0.5f, 0.05f, 1};
+constexpr glm::vec4 kYellow{1.0f, 0.93f, 0.2f, 1};
+constexpr glm::vec4 kOutline{0.15f, 0.1f, 0.2f, 1};
+
+// A shape with a dark rim, as the icons are drawn.
+std::array<Layer, 2> Rimmed(eng::paint::Field f, glm::vec4 fill, float rim = 0.08f) {
+    return eng::paint::Rimmed(std::move(f), fill, kOutline, rim);
+}
+
+struct Maker {
+    std::string_view name;
+    SpriteImage (*make)();
+};
+
+// In the order they are registered.
+const Maker kMakers[] = {
+    {"Circle",
+     [] {
+         const Layer l[] = {{[](glm::vec2 p) { return glm::length(p) - 0.98f; }, kWhite}};
+         return Paint(128, l);
+     }},
+    {"Ring",
+     [] {
+         const Layer l[] = {
+             {[](glm::vec2 p) { return std::abs(glm::length(p) - 0.85f) - 0.12f; }, kWhite}};
+         return Paint(128, l);
+     }},
+    {"RoundedRect",
+     [] {
+         const Layer l[] = {{[](glm::vec2 p) { return Box(p, {0.98f, 0.98f}, 0.6f); }, kWhite}};
+         return Paint(96, l, 36);
+     }},
+    {"Square",
+     [] {
+         const Layer l[] = {{[](glm::vec2 p) {
+                                 return Box(p, {1.0f, 1.0f}, 0.0f) - 0.1f;
+                             },
+                             kWhite}};
+         return Paint(16, l);
+     }},
+    {"Particle",
+     [] {
+         // A soft dot: the alpha falls off smoothly to the edge.
+         SpriteImage img;
+         img.width = img.height = 64;
+         img.rgba.assign(64 * 64 * 4, 255);
+         for (int y = 0; y < 64; ++y) {
+             for (int x = 0; x < 64; ++x) {
+                 const float r = std::hypot((static_cast<float>(x) + 0.5f) / 32.0f - 1.0f,
+                                            (static_cast<float>(y) + 0.5f) / 32.0f - 1.0f);
+                 const float a = std::clamp(1.0f - r, 0.0f, 1.0f);
+                 img.rgba[static_cast<std::size_t>((y * 64 + x) * 4 + 3)] =
+                     static_cast<std::uint8_t>(std::lround(a * a * (3.0f - 2.0f * a) * 255.0f));
+             }
+         }
+         return img;
+     }},
+    {"Check",
+     [] {
+         static const glm::vec2 v[] = {{-0.85f, 0.05f}, {-0.55f, 0.35f}, {-0.2f, 0.0f},
+                                       {0.6f, 0.8f},    {0.9f, 0.5f},    {-0.2f, -0.6f}};
+         const Layer l[] = {{[](glm::vec2 p) { return Polygon(p, v); }, kWhite}};
+         return Paint(96, l);
+     }},
+    {"Triangle",
+     [] {
+         static const glm::vec2 v[] = {{0.0f, 0.9f}, {-0.9f, -0.7f}, {0.9f, -0.7f}};
+         const Layer l[] = {{[](glm::vec2 p) { return Polygon(p, v); }, kWhite}};
+         return Paint(96, l);
+     }},
+    {"Arrow",
+     [] {
+         static const glm::vec2 v[] = {{-0.8f, 0.25f}, {0.1f, 0.25f},  {0.1f, 0.7f},   {0.9f, 0.0f},
+                                       {0.1f, -0.7f},  {0.1f, -0.25f}, {-0.8f, -0.25f}};
+         const Layer l[] = {{[](glm::vec2 p) { return Polygon(p, v); }, kWhite}};
+         return Paint(96, l);
+     }},
+    {"Star",
+     [] {
+         static const auto v = eng::paint::Star(5, 0.9f, 0.4f);
+         const auto l = Rimmed([](glm::vec2 p) { return Polygon(p, v); }, kYellow);
+         return Paint(96, l);
+     }},
+    {"Bolt",
+     [] {
+         static const glm::vec2 v[] = {{0.25f, 0.95f},  {-0.6f, -0.1f}, {-0.05f, -0.1f},
+                                       {-0.3f, -0.95f}, {0.6f, 0.15f},  {0.05f, 0.15f}};
+         const auto l = Rimmed([](glm::vec2 p) { return Polygon(p, v); }, kYellow);
+         return Paint(96, l);
+     }},
+    {"Gem",
+     [] {
+         static const glm::vec2 v[] = {
+             {-0.5f, 0.6f}, {0.5f, 0.6f}, {0.9f, 0.15f}, {0.0f, -0.85f}, {-0.9f, 0.15f}};
+         const auto l = Rimmed([](glm::vec2 p) { return Polygon(p, v); }, {0.3f, 0.85f, 1.0f, 1});
+         return Paint(96, l);
+     }},
+    {"Coin",
+     [] {
+         const Layer l[] = {{[](glm::vec2 p) { return glm::length(p) - 0.92f; }, kOutline},
+                            {[](glm::vec2 p) { return glm::length(p) - 0.84f; }, kDarkGold},
+                            {[](glm::vec2 p) { return glm::length(p) - 0.62f; }, kGold}};
+         return Paint(96, l);
+     }},
+    {"Heart",
+     [] {
+         auto heart = [](glm::vec2 p) {
+             const float a = glm::length(p - glm::vec2(-0.42f, 0.3f)) - 0.45f;
+             const float b = glm::length(p - glm::vec2(0.42f, 0.3f)) - 0.45f;
+             static const glm::vec2 v[] = {{-0.84f, 0.18f}, {0.84f, 0.18f}, {0.0f, -0.85f}};
+             return std::min({a, b, Polygon(p, v)});
+         };
+         const auto l = Rimmed(heart, {1.0f, 0.25f, 0.35f, 1});
+         return Paint(96, l);
+     }},
+    {"Key",
+     [] {
+         auto key = [](glm::vec2 p) {
+             const float ring = std::abs(glm::length(p - glm::vec2(-0.45f, 0.0f)) - 0.3f) - 0.12f;
+             const float shaft = Box(p - glm::vec2(0.3f, 0.0f), {0.5f, 0.1f}, 0.02f);
+             const float tooth = Box(p - glm::vec2(0.6f, -0.2f), {0.08f, 0.18f}, 0.02f);
+             return std::min({ring, shaft, tooth});
+         };
+         const auto l = Rimmed(key, kGold, 0.07f);
+         return Paint(96, l);
+     }},
+    {"Crown",
+     [] {
+         static const glm::vec2 v[] = {{-0.85f, -0.6f}, {0.85f, -0.6f}, {0.9f, 0.55f},
+                                       {0.45f, 0.0f},   {0.0f, 0.7f},   {-0.45f, 0.0f},
+                                       {-0.9f, 0.55f}};
+         const auto l = Rimmed([](glm::vec2 p) { return Polygon(p, v); }, kGold);
+         return Paint(96, l);
+     }},
+};
+
+}  // namespace
+
+const std::vector<std::string_view>& SpriteNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> list;
+        for (const Maker& m : kMakers) list.push_back(m.name);
+        return list;
+    }();
+    return names;
+}
+
+const std::vector<std::string_view>& TextSpriteNames() {
+    // Sprite 12 is the speed bolt of the racers' name banners.
+    static const std::vector<std::string_view> names = {
+        "Star",   "Heart",    "Gem",  "Coin",   "Key",  "Crown", "Check", "Arrow",
+        "Circle", "Triangle", "Ring", "Square", "Bolt", "Star",  "Gem",   "Coin"};
+    return names;
+}
+
+void RegisterSprites() {
+    for (const Maker& m : kMakers) eng::SpriteSet::Register(std::string(m.name), m.make);
+    eng::SpriteSet::SetTextSprites({TextSpriteNames().begin(), TextSpriteNames().end()});
+}
+
+}  // namespace content
