@@ -19,15 +19,7 @@
 
 namespace {
 
-class AtlasTest : public FontTest {
-protected:
-    void SetUp() override {
-        FontTest::SetUp();
-        if (IsSkipped()) return;
-        eng::ResetProcessState();
-        test_sprites::Register();
-    }
-};
+class AtlasTest : public FontAndSpritesTest {};
 
 TEST_F(AtlasTest, GlyphsAndSpritesArePackedOnceAndTheChangedRowsReported) {
     eng::GlyphAtlas atlas(512);

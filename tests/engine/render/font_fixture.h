@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "engine/base/process_state.h"
 #include "engine/render/font.h"
+#include "test_sprites.h"
 
 class FontTest : public ::testing::Test {
 protected:
@@ -15,4 +17,15 @@ protected:
                          << "): run scripts/setup.sh";
     }
     std::unique_ptr<eng::Font> font;
+};
+
+// The font on a fresh process state with the tests' own sprites registered.
+class FontAndSpritesTest : public FontTest {
+protected:
+    void SetUp() override {
+        FontTest::SetUp();
+        if (IsSkipped()) return;
+        eng::ResetProcessState();
+        test_sprites::Register();
+    }
 };

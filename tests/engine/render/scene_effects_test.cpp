@@ -83,13 +83,11 @@ TEST(RenderSettingsTest, ASceneLoadPutsTheScenesSettingsBack) {
     EXPECT_FALSE(world.GetGlobalTexture("_RenderTexture"));
 }
 
-class WorldSpritesTest : public FontTest {
+class WorldSpritesTest : public FontAndSpritesTest {
 protected:
     void SetUp() override {
-        FontTest::SetUp();
+        FontAndSpritesTest::SetUp();
         if (IsSkipped()) return;
-        eng::ResetProcessState();
-        test_sprites::Register();
         engine.screen().SetResolution(828, 1792);
         camera = &engine.CreateObject("Camera").AddComponent<eng::Camera>();
         camera->transform().SetPosition({0, 0, -10});
