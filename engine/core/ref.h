@@ -58,8 +58,23 @@ class [[nodiscard]] Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* target) { Reset(target); }
-    Ref(T& target) { Reset(&target); }
+    explicit Ref(T* target) { Reset(target); }
+    explicit Ref(T& target) { Reset(&target); }
+    // Assigning a target is a plain, visible act (scene wiring); only the silent conversion of a
+    // pointer into a handle, in an argument or a capture, must be written out.
+    Ref& operator=(std::nullptr_t) {
+        ptr_ = nullptr;
+        token_.reset();
+        return *this;
+    }
+    Ref& operator=(T* target) {
+        Reset(target);
+        return *this;
+    }
+    Ref& operator=(T& target) {
+        Reset(&target);
+        return *this;
+    }
     template <class U>
     Ref(const Ref<U>& other) : token_(other.token_), ptr_(other.ptr_) {}
 

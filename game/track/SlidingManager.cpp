@@ -28,11 +28,11 @@ void SlidingManager::Start() {
     if (n > 3) _who = _who3;
     // Fewer than three slides: the bots share, in a fixed order.
     if (n == 2) {
-        eng::Transform* first = transform().Child(0);
-        eng::Transform* second = transform().Child(1);
+        const eng::Ref<eng::Transform> first(transform().Child(0));
+        const eng::Ref<eng::Transform> second(transform().Child(1));
         _slider = {first, second, second, second};
     } else if (n == 1) {
-        eng::Transform* only = transform().Child(0);
+        const eng::Ref<eng::Transform> only(transform().Child(0));
         _slider = {only, only, only, only};
     }
 }

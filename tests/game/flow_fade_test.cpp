@@ -104,7 +104,7 @@ TEST_F(FadeSceneTest, CoversAtOneSpeedAndUncoversAtAnotherOnceTheCourseExists) {
     // Covering again, for a panel change: 3.75 per second, then the panel shows.
     auto& panel = engine.CreateObject("Panel");
     panel.SetActive(false);
-    fade.ChangeScene(&panel);
+    fade.ChangeScene(eng::Ref<eng::GameObject>(&panel));
     EXPECT_TRUE(fade.gameObject().ActiveSelf());
     const float from = fade.t;
     engine.Step(kFrame);
@@ -118,7 +118,7 @@ TEST_F(FadeSceneTest, CoversAtOneSpeedAndUncoversAtAnotherOnceTheCourseExists) {
 // The real game scene: the hub publishes the fade, and the fade reloads through the hub.
 TEST_F(GameSceneTest, ReloadFadeWhileUncoveringTurnsRoundAndReloadsOnce) {
     Boot();
-    eng::Ref<FadeScene> fade = Find<FadeScene>("FadeScene");
+    eng::Ref<FadeScene> fade(Find<FadeScene>("FadeScene"));
     ASSERT_TRUE(fade);
     EXPECT_EQ(GameManager::FadeSceneGo.get(), &fade->gameObject());
     Frames(4);
@@ -136,7 +136,7 @@ TEST_F(GameSceneTest, ReloadFadeWhileUncoveringTurnsRoundAndReloadsOnce) {
     }
     ASSERT_FALSE(fade) << "the scene was not reloaded";
     // The new scene's fade covers, uncovers and does not reload again.
-    eng::Ref<FadeScene> next = Find<FadeScene>("FadeScene");
+    eng::Ref<FadeScene> next(Find<FadeScene>("FadeScene"));
     ASSERT_TRUE(next);
     EXPECT_FALSE(next->reload);
     Frames(30);
@@ -150,7 +150,7 @@ TEST_F(GameSceneTest, MenuFadeClosingAPanelShowsTheKeysAndStartsTheLevel) {
     ASSERT_NE(fade, nullptr);
     ASSERT_TRUE(fade->keys);
     auto& panel = engine.CreateObject("ShopPanel");
-    fade->AssignNext(&panel);
+    fade->AssignNext(eng::Ref<eng::GameObject>(&panel));
     fade->AssignPrev(false);  // closing
     fade->Letsgo(true);
     fade->keys->SetActive(false);
@@ -176,7 +176,7 @@ TEST_F(GameSceneTest, MenuFadeOpeningAPanelHidesTheKeys) {
     ASSERT_NE(fade, nullptr);
     auto& panel = engine.CreateObject("ShopPanel");
     panel.SetActive(false);
-    fade->AssignNext(&panel);
+    fade->AssignNext(eng::Ref<eng::GameObject>(&panel));
     fade->gameObject().SetActive(true);
     int frames = 0;
     while (fade->gameObject().ActiveSelf() && frames++ < 90) Frames(1);

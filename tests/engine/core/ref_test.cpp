@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -11,6 +12,13 @@
 #include "engine/core/engine.h"
 
 namespace {
+
+// A pointer becomes a handle only when written out (a capture of `this` or an argument cannot
+// turn into a handle unseen); assigning a target stays a plain act.
+static_assert(!std::is_convertible_v<eng::GameObject*, eng::Ref<eng::GameObject>>);
+static_assert(std::is_constructible_v<eng::Ref<eng::GameObject>, eng::GameObject*>);
+static_assert(std::is_assignable_v<eng::Ref<eng::GameObject>&, eng::GameObject*>);
+static_assert(std::is_convertible_v<std::nullptr_t, eng::Ref<eng::GameObject>>);
 
 class Marker : public eng::Component {
     ENG_COMPONENT(Marker)

@@ -408,8 +408,8 @@ TEST_F(EventsTest, ReceiversMayChangeTheSceneWhileTheyListen) {
             if (hook == "TriggerEnter") c.act(area, other);
         };
         area.AddComponent<Probe>(&log);
-        eng::Ref<eng::GameObject> ball = &Runner(-3, 10);
-        eng::Ref<eng::GameObject> areaRef = &area;
+        eng::Ref<eng::GameObject> ball(&Runner(-3, 10));
+        eng::Ref<eng::GameObject> areaRef(&area);
         Steps(40);
         // The area's second probe hears what the first did, unless the first destroyed it.
         EXPECT_EQ(Logged("Ball.TriggerEnter(Area)"), c.ballHearsTheEnter);
