@@ -35,7 +35,8 @@ EventSystem& EventSystem::Of(Engine& engine) {
 
 GameObject* EventSystem::Raycast(glm::vec2 p) const {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : engine_.FindObjectsOfType<Canvas>()) {
+    // The canvases switched on, from their own list: no scan of the world per query.
+    for (Canvas* c : Canvas::Enabled(engine_)) {
         auto* caster = c->gameObject().GetComponent<GraphicRaycaster>();
         if (caster && caster->enabled() && c->gameObject().Parent() == nullptr)
             canvases.push_back(c);
