@@ -57,18 +57,6 @@ eng::MeshRenderer& Piece(eng::GameObject& parent, const std::string& name, glm::
     return o.AddComponent<eng::MeshRenderer>(eng::MakeMaterial(name, colour));
 }
 
-eng::TextMesh& Text3D(eng::GameObject& o, const std::string& text, float fontSize,
-                      glm::vec4 colour) {
-    auto& t = o.AddComponent<eng::TextMesh>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = colour;
-    t.outlineColor = {0.1f, 0.1f, 0.2f, 1.0f};
-    t.outlineWidth = 0.25f;
-    t.wordWrapping = false;
-    return t;
-}
-
 // Confetti that plays when shown: hidden until the player wins.
 void Confetti(eng::GameObject& o, glm::vec4 colour, glm::vec4 colour2) {
     auto& ps = o.AddComponent<eng::ParticleSystem>();
@@ -114,7 +102,7 @@ void BuildStep(eng::GameObject& pod, int place, const StepShape& shape,
                                    {kStepWidth + 0.1f, 0.12f, kStepDepth + 0.1f}, kStepColour));
     }
     auto& number = Child(step, "Number", {0.0f, h * 0.5f, -kStepDepth / 2.0f - 0.05f});
-    Text3D(number, std::to_string(place), 14.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    Label(number, std::to_string(place), 14.0f, {1.0f, 1.0f, 1.0f, 1.0f}, 0.25f);
 }
 
 }  // namespace
@@ -148,7 +136,7 @@ void BuildFinish(eng::GameObject& root, const CourseFinish& f) {
         *spots[k] = &spot.transform();
         auto& name = Child(pod, "rank" + std::to_string(place) + "Name",
                            {s.x, s.height + kSpotHeight + kNameHeight, 0.0f});
-        *names[k] = &Text3D(name, "", 9.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+        *names[k] = &Label(name, "", 9.0f, {1.0f, 1.0f, 1.0f, 1.0f}, 0.25f);
     }
     // Confetti on both sides of the podium.
     auto& ps1 = Child(finish, "ps1", {-4.5f, 0.5f, podZ});

@@ -89,18 +89,6 @@ eng::ParticleSystem& Burst(eng::GameObject& o, int count, float speed, float siz
     return ps;
 }
 
-eng::TextMesh& Label(eng::GameObject& o, const std::string& text, float fontSize,
-                     glm::vec4 colour) {
-    auto& t = o.AddComponent<eng::TextMesh>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = colour;
-    t.outlineColor = {0.1f, 0.1f, 0.2f, 1.0f};
-    t.outlineWidth = 0.2f;
-    t.wordWrapping = false;
-    return t;
-}
-
 std::vector<glm::vec3> DefaultPath(const SlideLayout& layout, float startY) {
     const float l = std::max(layout.length, 2.0f);
     const float rel = layout.nextFloor + kSlideRideHeight + 0.07f - startY;  // end over start
@@ -753,6 +741,18 @@ const eng::Prefab& CourseKeyPrefab() {
 void BuildDeathVolume(eng::GameObject& root, glm::vec3 size) {
     root.SetTag(std::string(tags::kDead));
     Box(root, {0.0f, -size.y / 2.0f, 0.0f}, size, true);
+}
+
+eng::TextMesh& Label(eng::GameObject& o, const std::string& text, float fontSize, glm::vec4 colour,
+                     float outlineWidth) {
+    auto& t = o.AddComponent<eng::TextMesh>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.color = colour;
+    t.outlineColor = {0.1f, 0.1f, 0.2f, 1.0f};
+    t.outlineWidth = outlineWidth;
+    t.wordWrapping = false;
+    return t;
 }
 
 }  // namespace content

@@ -23,6 +23,7 @@
 
 namespace eng {
 class Engine;
+class TextMesh;
 class GameObject;
 class Transform;
 }  // namespace eng
@@ -36,6 +37,10 @@ class SlidingScript;
 class TorusManager;
 
 namespace content {
+
+// A world text on `o`, one line, with the dark outline every track label wears.
+eng::TextMesh& Label(eng::GameObject& o, const std::string& text, float fontSize, glm::vec4 colour,
+                     float outlineWidth = 0.2f);
 
 // An element built by `build` on a new object placed at `position` (world, or local to
 // `parent`), its components set up once it is complete.

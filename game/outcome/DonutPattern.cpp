@@ -5,12 +5,6 @@
 #include "engine/ui/image.h"
 #include "game/battle/Battle.h"
 
-namespace {
-
-int Wrap(int i, int n) { return n <= 0 ? 0 : ((i % n) + n) % n; }
-
-}  // namespace
-
 void DonutPattern::Awake() {
     _bonus = eng::Prefs::GetInt("bonus", 0);
     _fill = eng::Prefs::GetInt("Fill", 0);
@@ -23,22 +17,14 @@ void DonutPattern::Awake() {
     // A saved world beyond this scene's worlds (a build with fewer of them) wraps around.
     const int n = static_cast<int>(background.size());
     if (n > 0) {
-        _backgroundInt = Wrap(_backgroundInt, n);
+        _backgroundInt = EndManager::Wrap(_backgroundInt, n);
         if (auto& go = background[static_cast<std::size_t>(_backgroundInt)]) go->SetActive(true);
     }
 }
 
 void DonutPattern::DonutPlayersManager() {
     if (Battle::BattleOn) return;
-    if (_bonus > 1) {
-        _noBonus = true;
-        _bonus = 1;
-    }
-    eng::Prefs::SetInt("bonus", _bonus);
-    ++_fill;
-    eng::Prefs::SetInt("Fill", _fill);
-    _donutPlayers = _donutPlayers < 3 ? _donutPlayers + 1 : 1;
-    eng::Prefs::SetInt("DonutPlayers", _donutPlayers);
+    EndManager::AdvanceWinCounters(_bonus, _noBonus, _fill, _donutPlayers);
     FullBackground();
     const int n = static_cast<int>(background.size());
     _backgroundInt = _backgroundInt < n - 1 ? _backgroundInt + 1 : 0;
@@ -51,11 +37,13 @@ void DonutPattern::FullBackground() {
     eng::Prefs::SetInt("bonus", _bonus);
     const int n = static_cast<int>(backImg.size());
     if (n > 0) {
-        const int here = Wrap(_backgroundInt, n);
+        const int here = EndManager::Wrap(_backgroundInt, n);
         const int later =
             _backgroundInt + 2 < static_cast<int>(background.size()) ? _backgroundInt + 2 : 0;
         if (map1) EndManager::ShowPicture(*map1, backImg[static_cast<std::size_t>(here)]);
-        if (map2) EndManager::ShowPicture(*map2, backImg[static_cast<std::size_t>(Wrap(later, n))]);
+        if (map2)
+            EndManager::ShowPicture(*map2,
+                                    backImg[static_cast<std::size_t>(EndManager::Wrap(later, n))]);
     }
     if (_fill >= 1 && fill1) fill1->sprite = full;
     if (_fill >= 2) {

@@ -13,8 +13,6 @@
 
 namespace {
 
-int Wrap(int i, int n) { return n <= 0 ? 0 : ((i % n) + n) % n; }
-
 const eng::Color32 kWarmFog{255, 147, 93, 255};
 const eng::Color32 kCoolFog{134, 255, 255, 255};
 
@@ -82,18 +80,22 @@ void EndManager::SetSky(bool warm, float fogStart, float fogEnd) {
     sky = warm ? "asia" : "normal";
 }
 
+void EndManager::AdvanceWinCounters(int& bonus, bool& noBonus, int& fill, int& donutPlayers) {
+    if (bonus > 1) {
+        noBonus = true;
+        bonus = 1;
+    }
+    eng::Prefs::SetInt("bonus", bonus);
+    ++fill;
+    eng::Prefs::SetInt("Fill", fill);
+    donutPlayers = donutPlayers < 3 ? donutPlayers + 1 : 1;
+    eng::Prefs::SetInt("DonutPlayers", donutPlayers);
+}
+
 void EndManager::DonutPlayersManager() {
     if (Battle::BattleOn) return;
-    if (_bonus > 1) {
-        _noBonus = true;
-        _bonus = 1;
-    }
-    eng::Prefs::SetInt("bonus", _bonus);
-    ++_fill;
-    eng::Prefs::SetInt("Fill", _fill);
-    _donutPlayers = _donutPlayers < 3 ? _donutPlayers + 1 : 1;
+    AdvanceWinCounters(_bonus, _noBonus, _fill, _donutPlayers);
     levels = _donutPlayers;
-    eng::Prefs::SetInt("DonutPlayers", _donutPlayers);
     const int last = static_cast<int>(background.size()) - 1;
     _backgroundInt = _backgroundInt < last ? _backgroundInt + 1 : 0;
     eng::Prefs::SetInt("NewBackground", _backgroundInt);

@@ -71,6 +71,11 @@ public:
     static int LaterWorld(int world, int count, int ahead);
     // Shows `picture` in `image`.
     static void ShowPicture(eng::ui::Image& image, const WorldPicture& picture);
+    // `i` wrapped into 0 .. n - 1 (0 when there is nothing to index).
+    static int Wrap(int i, int n) { return n <= 0 ? 0 : ((i % n) + n) % n; }
+    // One won level's step of the saved counters this panel and its two-step variant share:
+    // the bonus cycle, the filled steps and the 1, 2, 3 cycle, each saved.
+    static void AdvanceWinCounters(int& bonus, bool& noBonus, int& fill, int& donutPlayers);
 
     eng::Json Describe() const override;
 

@@ -117,12 +117,11 @@ GlRenderer::GlRenderer(Engine& engine, Window& window)
 
 GlRenderer::~GlRenderer() = default;
 
-GlRenderer::GpuMesh* GlRenderer::MeshFor(const SharedMesh& mesh) {
-    if (!mesh || mesh->indices.empty() || mesh->positions.empty()) return nullptr;
-    auto& slot = meshes_[mesh.get()];
-    // A new mesh at the address of a freed one is a different mesh.
-    if (slot && slot->owner.expired()) slot.reset();
-    if (slot && slot->version == mesh->version) return slot.get();
+// Creates the slot's buffers and vertex layout on first use (position at 0, then normal and
+// colour at the given offsets), uploads the vertices and the mesh's indices, and leaves the
+// slot's vertex array bound for the caller's further inputs.
+void GlRenderer::Upload(std::unique_ptr<GpuMesh>& slot, const SharedMesh& mesh,
+                        const VertexData& data) {
     if (!slot) {
         slot = std::make_unique<GpuMesh>();
         slot->owner = mesh;
@@ -132,14 +131,30 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const SharedMesh& mesh) {
         gl_.BindVertexArray(slot->vao.id());
         gl_.BindBuffer(GL_ARRAY_BUFFER, slot->vbo.id());
         gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo.id());
-        const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-        VertexInput(gl_, kPosition, 3, GL_FLOAT, false, stride, offsetof(GpuVertex, position));
-        VertexInput(gl_, kNormal, 3, GL_FLOAT, false, stride, offsetof(GpuVertex, normal));
-        VertexInput(gl_, kColor, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(GpuVertex, color));
+        VertexInput(gl_, kPosition, 3, GL_FLOAT, false, data.stride, 0);
+        VertexInput(gl_, kNormal, 3, GL_FLOAT, false, data.stride, data.normalAt);
+        VertexInput(gl_, kColor, 4, data.colorType, data.colorType == GL_UNSIGNED_BYTE, data.stride,
+                    data.colorAt);
     } else {
         gl_.BindVertexArray(slot->vao.id());
         gl_.BindBuffer(GL_ARRAY_BUFFER, slot->vbo.id());
     }
+    const Mesh& m = *mesh;
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.bytes), data.vertices,
+                   GL_STATIC_DRAW);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
+                   m.indices.data(), GL_STATIC_DRAW);
+    slot->version = m.version;
+    slot->count = static_cast<GLsizei>(m.indices.size());
+}
+
+GlRenderer::GpuMesh* GlRenderer::MeshFor(const SharedMesh& mesh) {
+    if (!mesh || mesh->indices.empty() || mesh->positions.empty()) return nullptr;
+    auto& slot = meshes_[mesh.get()];
+    // A new mesh at the address of a freed one is a different mesh.
+    if (slot && slot->owner.expired()) slot.reset();
+    if (slot && slot->version == mesh->version) return slot.get();
     const Mesh& m = *mesh;
     std::vector<GpuVertex> vertices(m.positions.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -152,14 +167,11 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const SharedMesh& mesh) {
         v.color[2] = c.b;
         v.color[3] = c.a;
     }
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
-                   vertices.data(), GL_STATIC_DRAW);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
-                   m.indices.data(), GL_STATIC_DRAW);
+    Upload(slot, mesh,
+           {vertices.data(), vertices.size() * sizeof(GpuVertex),
+            static_cast<GLsizei>(sizeof(GpuVertex)), offsetof(GpuVertex, normal),
+            offsetof(GpuVertex, color), GL_UNSIGNED_BYTE});
     gl_.BindVertexArray(0);
-    slot->version = m.version;
-    slot->count = static_cast<GLsizei>(m.indices.size());
     return slot.get();
 }
 
@@ -179,34 +191,16 @@ const GlRenderer::GpuMesh* GlRenderer::BatchMeshFor(const StaticBatcher::Batch& 
         glm::vec3 normal;
         glm::vec4 color;
     };
-    if (!slot) {
-        slot = std::make_unique<GpuMesh>();
-        slot->owner = mesh;
-        slot->vao = VertexArray(gl_);
-        slot->vbo = Buffer(gl_);
-        slot->ibo = Buffer(gl_);
-        gl_.BindVertexArray(slot->vao.id());
-        gl_.BindBuffer(GL_ARRAY_BUFFER, slot->vbo.id());
-        gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo.id());
-        const auto stride = static_cast<GLsizei>(sizeof(BatchVertex));
-        VertexInput(gl_, kPosition, 3, GL_FLOAT, false, stride, offsetof(BatchVertex, position));
-        VertexInput(gl_, kNormal, 3, GL_FLOAT, false, stride, offsetof(BatchVertex, normal));
-        VertexInput(gl_, kColor, 4, GL_FLOAT, false, stride, offsetof(BatchVertex, color));
-    } else {
-        gl_.BindVertexArray(slot->vao.id());
-        gl_.BindBuffer(GL_ARRAY_BUFFER, slot->vbo.id());
-    }
     const Mesh& m = *mesh;
     std::vector<BatchVertex> vertices(m.positions.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         vertices[i] = {m.positions[i], i < m.normals.size() ? m.normals[i] : glm::vec3(0, 1, 0),
                        batch.colors[i]};
     }
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)),
-                   vertices.data(), GL_STATIC_DRAW);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
-                   m.indices.data(), GL_STATIC_DRAW);
+    Upload(slot, mesh,
+           {vertices.data(), vertices.size() * sizeof(BatchVertex),
+            static_cast<GLsizei>(sizeof(BatchVertex)), offsetof(BatchVertex, normal),
+            offsetof(BatchVertex, color), GL_FLOAT});
     slot->hasSmooth = batch.hullNormals.size() == m.positions.size();
     if (slot->hasSmooth) {
         if (!slot->smooth) slot->smooth = Buffer(gl_);
@@ -218,9 +212,7 @@ const GlRenderer::GpuMesh* GlRenderer::BatchMeshFor(const StaticBatcher::Batch& 
                     0);
     }
     gl_.BindVertexArray(0);
-    slot->version = m.version;
     slot->smoothVersion = m.version;
-    slot->count = static_cast<GLsizei>(m.indices.size());
     return slot.get();
 }
 

@@ -89,6 +89,15 @@ private:
                      const glm::vec3& cameraPosition, const RenderSettings* fog);
     void Blur(const Camera& camera, float radius);
     void SetFog(const Program& p, const RenderSettings* settings);
+    // Vertices to upload: position first, normal and colour at their offsets.
+    struct VertexData {
+        const void* vertices;
+        std::size_t bytes;
+        GLsizei stride;
+        std::size_t normalAt, colorAt;
+        GLenum colorType;  // GL_UNSIGNED_BYTE (normalised) or GL_FLOAT
+    };
+    void Upload(std::unique_ptr<GpuMesh>& slot, const SharedMesh& mesh, const VertexData& data);
     GpuMesh* MeshFor(const SharedMesh& mesh);
     // A static batch's merged mesh, with its float colours.
     const GpuMesh* BatchMeshFor(const StaticBatcher::Batch& batch);
