@@ -5,6 +5,8 @@
 #include <exception>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/base/log.h"
@@ -41,6 +43,32 @@ std::string ValueText(const KFValue& value) {
 
 // The file as the module creates it when there is none yet.
 constexpr std::string_view kEmptyCache = R"({"":{}})";
+
+// The cache may hold tens of thousands of entries: removing or setting them one by one walks
+// the whole object each time, so changes to many entries are made in one pass.
+void EraseMembers(eng::Json& object, const std::unordered_set<std::string>& names) {
+    if (names.empty()) return;
+    eng::Json kept = eng::Json::object();
+    eng::Json::object_t::Container& out = kept.get_ref<eng::Json::object_t&>();
+    for (auto& [key, value] : object.get_ref<eng::Json::object_t&>()) {
+        if (!names.contains(key)) out.emplace_back(key, std::move(value));
+    }
+    object = std::move(kept);
+}
+
+void SetMembers(eng::Json& object, std::vector<std::pair<std::string, eng::Json>> members) {
+    eng::Json::object_t::Container& in = object.get_ref<eng::Json::object_t&>();
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < in.size(); ++i) index.emplace(in[i].first, i);
+    for (auto& [key, value] : members) {
+        if (const auto found = index.find(key); found != index.end()) {
+            in[found->second].second = std::move(value);
+        } else {
+            index.emplace(key, in.size());
+            in.emplace_back(key, std::move(value));
+        }
+    }
+}
 
 }  // namespace
 
@@ -226,7 +254,7 @@ void KFLumoraRC::GetCache() {
             dropped.push_back(key);
         }
     }
-    for (const auto& key : dropped) _cache.erase(key);
+    EraseMembers(_cache, {dropped.begin(), dropped.end()});
 }
 
 void KFLumoraRC::GetResponse(std::string_view body) {
@@ -251,13 +279,16 @@ void KFLumoraRC::MergeCacheWithResponse() {
 }
 
 void KFLumoraRC::UpdateCacheConfigs() {
-    for (const auto& key : _cacheConfigs) _cache.erase(key);
+    EraseMembers(_cache, {_cacheConfigs.begin(), _cacheConfigs.end()});
     _cacheConfigs.clear();
+    std::vector<std::pair<std::string, eng::Json>> configs;
+    configs.reserve(_responseConfigs.size());
     for (const auto& entry : _responseConfigs) {
-        const std::string name = Field(entry, KEY_NAME);
-        _cache[name] = entry;
+        std::string name = Field(entry, KEY_NAME);
         _cacheConfigs.push_back(name);
+        configs.emplace_back(std::move(name), entry);
     }
+    SetMembers(_cache, std::move(configs));
 }
 
 void KFLumoraRC::UpdateCacheAbtest() {

@@ -14,14 +14,33 @@ TEST(JsonTest, ParsesAndKeepsMemberOrder) {
     EXPECT_EQ((*doc)["c"]["y"].get<int>(), -2);
 }
 
+TEST(JsonTest, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLastValue) {
+    // Small objects and objects large enough to be indexed while read behave alike.
+    for (const int filler : {0, 40}) {
+        std::string text = "{\"k\":1";
+        for (int i = 0; i < filler; ++i)
+            text += ",\"f" + std::to_string(i) + "\":" + std::to_string(i);
+        text += ",\"m\":[{\"x\":1,\"x\":2}],\"k\":3}";
+        auto doc = ParseJson(text);
+        ASSERT_TRUE(doc.has_value()) << filler;
+        EXPECT_EQ(doc->size(), static_cast<std::size_t>(filler + 2));
+        EXPECT_EQ(doc->begin().key(), "k");
+        EXPECT_EQ((*doc)["k"], 3);
+        EXPECT_EQ(DumpJson((*doc)["m"]), R"([{"x":2}])");
+        if (filler) {
+            EXPECT_EQ((*doc)["f39"], 39);
+        }
+    }
+}
+
 TEST(JsonTest, BadTextGivesNulloptAndAReason) {
     const char* cases[] = {
         "",         "   ",
         "{",        "{\"a\":}",
         "[1,2,]",   "{\"a\":1} trailing",
         "{'a':1}",  "// comment\n{}",
-        "\"\xff\"",  // invalid UTF-8 inside a string
-        "NaN",
+        "\"\xff\"",             // invalid UTF-8 inside a string
+        "NaN",      "[1e400]",  // too large for a double
     };
     for (const char* text : cases) {
         std::string error;
