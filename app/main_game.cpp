@@ -15,8 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "content/consent_ui.h"
 #include "content/course_lists.h"
 #include "content/scenes.h"
+#include "engine/base/console_markup.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
 #include "engine/core/engine.h"
@@ -27,12 +29,14 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/window.h"
 #include "engine/render/png.h"
+#include "game/ads/CheckInternet.h"
 #include "game/bots/Autopilot.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelPattern.h"
 #include "game/outcome/WinOrDead.h"
 #include "game/racers/PlayerMovement.h"
+#include "sdk/vendors/VendorOutbox.h"
 
 namespace {
 
@@ -43,7 +47,7 @@ void Usage() {
     std::cout
         << "usage: torusrun [--headless] [--frames N] [--data DIR] [--screenshot FILE]\n"
            "                [--tap X,Y@F] [--drag X,Y,DX,DY@F] [--course NAME] [--autopilot]\n"
-           "                [--debug] [--help]\n"
+           "                [--debug] [--verbose] [--network MODE] [--help]\n"
            "  --headless         run without a window; each level starts by itself a second\n"
            "                     after its start screen shows, and the run prints each level\n"
            "  --frames N         frames to run, then quit (headless default 300, ten seconds of\n"
@@ -61,6 +65,11 @@ void Usage() {
            "                     through the end-of-race screens, level after level\n"
            "  --debug            show the debug panel (difficulty, lose streak, course list,\n"
            "                     end-level setting, frame rate)\n"
+           "  --verbose          print the whole log at the end (default: its warnings and\n"
+           "                     errors only)\n"
+           "  --network MODE     what the connectivity check finds: probe (default: ask the\n"
+           "                     configuration service's health address; without a service\n"
+           "                     the game is offline and play pauses), online or offline\n"
            "  --help             this text\n"
            "In the window: tap (click) the middle of the screen to start, drag to steer (or\n"
            "arrow keys / WASD), F3 shows or hides the debug panel, F11 full screen.\n";
@@ -114,6 +123,8 @@ struct Options {
     std::string course;
     bool autopilot = false;
     bool debug = false;
+    bool verbose = false;
+    std::string network = "probe";
 };
 
 // Parses the command line; nullopt after printing why (or after --help, with `exitCode` 0).
@@ -167,6 +178,15 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             o.autopilot = true;
         } else if (arg == "--debug") {
             o.debug = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--network" && hasValue) {
+            o.network = argv[++i];
+            if (o.network != "probe" && o.network != "online" && o.network != "offline") {
+                std::cerr << "torusrun: --network must be probe, online or offline\n";
+                Usage();
+                return std::nullopt;
+            }
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             exitCode = 0;
@@ -272,6 +292,8 @@ public:
         if (current_) out << "  " << Line(*current_, false) << "\n";
     }
     bool started() const { return current_ && current_->started; }
+    // The level in progress when the run stopped (0: no level was reached).
+    int reached() const { return current_ ? current_->level : lastLevel_; }
 
 private:
     struct Level {
@@ -321,6 +343,7 @@ private:
         const std::string line = Line(*current_, true);
         std::cout << "frame " << engine.time().FrameCount() << ": " << line << "\n";
         finished_.push_back(line);
+        lastLevel_ = current_->level;
         current_.reset();
     }
 
@@ -343,14 +366,47 @@ private:
     eng::Ref<GameManager> hub_;
     std::optional<Level> current_;
     std::vector<std::string> finished_;
+    int lastLevel_ = 0;
     long sceneFrames_ = 0;
     bool tapped_ = false;
 };
 
-void Report(eng::Engine& engine, const LevelWatch& levels) {
+// The log as the console can show it: every line with --verbose, else only what a player
+// needs to see (warnings and errors), with the count of the rest.
+void ReportLog(bool verbose) {
+    const auto log = eng::Log::Entries();
+    const auto style = eng::ConsoleStyleFor(stdout);
+    std::size_t warnings = 0, errors = 0;
+    for (const auto& e : log) {
+        warnings += e.level == eng::LogLevel::Warning ? 1 : 0;
+        errors += e.level == eng::LogLevel::Error ? 1 : 0;
+    }
+    if (verbose) {
+        std::cout << "log (" << log.size() << " lines):\n";
+    } else {
+        std::cout << "log: " << log.size() << " lines, " << warnings << " warnings, " << errors
+                  << " errors" << (log.empty() ? "" : " (--verbose prints every line)") << "\n";
+    }
+    for (const auto& e : log) {
+        if (!verbose && e.level == eng::LogLevel::Info) continue;
+        std::cout << "  [" << eng::LogLevelName(e.level) << "] " << eng::RenderMarkup(e.text, style)
+                  << "\n";
+    }
+}
+
+void Report(eng::Engine& engine, const LevelWatch& levels, bool verbose) {
     std::cout << "ran " << engine.time().FrameCount() << " frames, " << engine.time().SceneTime()
               << " s of game time, in scene '" << engine.ActiveSceneName() << "'\n";
     std::cout << "level started: " << (levels.started() ? "yes" : "no") << "\n";
+    if (levels.reached() > 0) std::cout << "level reached: " << levels.reached() << "\n";
+    for (const CheckInternet* check : engine.FindObjectsOfType<CheckInternet>(true)) {
+        if (check->splashScreen) continue;
+        std::cout << "network: "
+                  << (check->connected ? "online"
+                                       : "offline (no answer from the configuration service's "
+                                         "health address; play pauses until TRY AGAIN finds it)")
+                  << "\n";
+    }
     if (const auto* pattern = engine.FindObjectOfType<LevelPattern>();
         pattern && pattern->spawnedCourse) {
         std::cout << "course: " << pattern->spawnedCourse->name() << "\n";
@@ -372,23 +428,36 @@ void Report(eng::Engine& engine, const LevelWatch& levels) {
     if (const std::string texts = DebugPanel::Texts(engine); !texts.empty()) {
         std::cout << "diagnostics: " << texts << "\n";
     }
-    const auto log = eng::Log::Entries();
-    std::cout << "log (" << log.size() << " lines):\n";
-    for (const auto& e : log)
-        std::cout << "  [" << eng::LogLevelName(e.level) << "] " << e.text << "\n";
+    ReportLog(verbose);
+}
+
+// The game asks the configuration service whether it is online, unless told what to find.
+void ChooseNetwork(const Options& o, eng::Engine& engine) {
+    auto& shared = ConnectivityProbe::Of(engine);
+    if (o.network == "probe") {
+        shared.probe = CheckInternet::ServiceProbe();
+    } else {
+        const bool online = o.network == "online";
+        shared.probe = [online](const CheckInternet::Answer& answer) { answer(online); };
+    }
 }
 
 int RunHeadless(const Options& o) {
     const long frames = o.frames > 0 ? o.frames : 300;
     eng::Engine engine;
     content::SetUpEngine(engine);
+    ChooseNetwork(o, engine);
     engine.LoadSceneNow(content::kLoadingScene);
     // Unless fingers are scripted (or the autopilot plays), each level starts as a player
     // would start it.
     LevelWatch levels(o, o.script.empty() && !o.autopilot);
     DebugPanel debug(o.debug);
+    // A headless run answers the consent panel as it starts levels: as a player would.
+    content::ConsentAnswerer consent;
+    const bool answersConsent = o.script.empty() || o.autopilot;
     for (long f = 0; f < frames; ++f) {
         ApplyScript(o.script, f, engine.input());
+        if (answersConsent) consent.BeforeFrame(engine);
         // Headless runs are checks: an answer from the network arrives in the frame after its
         // request however fast the machine is (no frame starts while one is in flight).
         eng::HttpClient::WaitWhileInFlight();
@@ -397,7 +466,7 @@ int RunHeadless(const Options& o) {
         debug.Apply(engine);
     }
     engine.Quit();
-    Report(engine, levels);
+    Report(engine, levels, o.verbose);
     return 0;
 }
 
@@ -407,6 +476,7 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
     const bool scripted = o.frames > 0;
     eng::Engine engine;
     content::SetUpEngine(engine);
+    ChooseNetwork(o, engine);
     auto& renderer = engine.AddSystem<eng::gl::GlRenderer>(engine, window);
     if (!renderer.Ready()) {
         std::cerr << "torusrun: the renderer did not start: " << renderer.Error() << "\n";
@@ -419,6 +489,10 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
     // The window waits for the player's tap; the autopilot taps by itself.
     LevelWatch levels(o, false);
     DebugPanel debug(o.debug);
+    // The player answers the consent panel with the mouse; the autopilot, and a check or a
+    // screenshot without scripted fingers, answer ACCEPT by themselves.
+    content::ConsentAnswerer consent;
+    const bool answersConsent = o.autopilot || (scripted && o.script.empty());
     bool paused = false;
     bool quit = false;
     long frame = 0;
@@ -457,6 +531,7 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
             continue;
         }
         ApplyScript(o.script, frame, engine.input());
+        if (answersConsent) consent.BeforeFrame(engine);
         desktop.ApplyKeyboard(engine);
         window.SetSwapInterval(!scripted && engine.screen().VSyncCount() > 0 ? 1 : 0);
         const Clock::time_point now = Clock::now();
@@ -503,7 +578,7 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
         }
     }
     engine.Quit();
-    Report(engine, levels);
+    Report(engine, levels, o.verbose);
     return status;
 }
 
@@ -520,6 +595,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(eng::DataFolder::Path(), ec);
     eng::Prefs::Install(eng::KeyValueStore::OpenFile(eng::DataFolder::File("prefs.db")));
+    // What the vendor stand-ins are given is kept beside the save (torusrun-outbox shows it).
+    Vendors::VendorOutbox::SetFolder(eng::DataFolder::File("outbox"));
     if (!options->course.empty() && !content::ChooseCourse(options->course)) {
         std::cerr << "torusrun: --course: no course named \"" << options->course
                   << "\" in the lists\n";

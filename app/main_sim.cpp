@@ -7,6 +7,7 @@
 
 #include "app/support/scenario.h"
 #include "engine/platform/prefs.h"
+#include "sdk/vendors/VendorOutbox.h"
 
 int main(int argc, char** argv) {
     std::filesystem::path scenarioPath;
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
         std::cerr << "torusrun-sim: " << e.what() << "\n";
         status = 2;
     }
-    eng::Prefs::Reset();  // closes the store file before its folder may go
+    eng::Prefs::Reset();             // closes the store file before its folder may go
+    Vendors::VendorOutbox::Reset();  // and the outboxes
     if (tempDir) std::filesystem::remove_all(dataDir, ec);
     return status;
 }

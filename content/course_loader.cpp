@@ -18,6 +18,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/json.h"
 #include "game/GameTags.h"
+#include "game/track/BoostScript.h"
 #include "game/track/PlatScript.h"
 #include "game/track/SlidingManager.h"
 #include "game/track/SlidingScript.h"
@@ -54,6 +55,8 @@ constexpr std::size_t kMaxDoors = 32;
 constexpr std::size_t kMaxGems = 64;
 constexpr std::size_t kMaxKeys = 16;
 constexpr int kMaxBlocks = 40;
+// How far a pad's centre stays in from its platform's edges: its footprint and a little more.
+constexpr float kPadInset = kPadSize / 2.0f + 0.3f;
 
 std::string Within(const char* what) {
     return std::string("expected ") + what + " within -10000..10000";
@@ -274,8 +277,29 @@ CourseExit ReadExit(const Reader& r, const Json& j, const std::string& where) {
     return exit;
 }
 
+// A platform's pad: its kind, and where it stands, its whole footprint on the platform's top.
+CoursePad ReadPad(const Reader& r, const Json& j, const std::string& where, glm::vec3 size) {
+    r.Fields(j, where, {"at", "kind"});
+    CoursePad pad;
+    if (!j.contains("kind")) r.Fail(Reader::Join(where, "kind"), "missing");
+    pad.kind = r.Choice(j, where, "kind", PadKind::Random,
+                        {{"speed", PadKind::Speed},
+                         {"freeze", PadKind::Freeze},
+                         {"random", PadKind::Random},
+                         {"none", PadKind::None}});
+    if (!j.contains("at")) r.Fail(Reader::Join(where, "at"), "missing");
+    pad.at = r.Vec2(j.at("at"), Reader::Join(where, "at"));
+    const float reachX = size.x / 2.0f - kPadInset, reachZ = size.z / 2.0f - kPadInset;
+    if (std::abs(pad.at.x) > reachX || std::abs(pad.at.y) > reachZ) {
+        r.Fail(Reader::Join(where, "at"), "the pad must stand on its platform, " +
+                                              Reader::Text(kPadInset) +
+                                              " or more in from the edges");
+    }
+    return pad;
+}
+
 CoursePlatform ReadPlatform(const Reader& r, const Json& j, const std::string& where, bool start) {
-    r.Fields(j, where, {"at", "size", "respawn", "arrivalDepth", "rings", "exit"});
+    r.Fields(j, where, {"at", "size", "respawn", "arrivalDepth", "rings", "exit", "pad"});
     CoursePlatform p;
     if (!j.contains("at")) r.Fail(Reader::Join(where, "at"), "missing");
     p.at = r.Vec3(j.at("at"), Reader::Join(where, "at"));
@@ -305,6 +329,7 @@ CoursePlatform ReadPlatform(const Reader& r, const Json& j, const std::string& w
     }
     if (!j.contains("exit")) r.Fail(Reader::Join(where, "exit"), "missing");
     p.exit = ReadExit(r, j.at("exit"), Reader::Join(where, "exit"));
+    if (j.contains("pad")) p.pad = ReadPad(r, j.at("pad"), Reader::Join(where, "pad"), p.size);
     return p;
 }
 
@@ -739,6 +764,13 @@ void BuildCourse(eng::GameObject& root, const CourseDesc& c) {
         layout.exit = ExitLayout(c, i);
         auto& object = Child(root, "Platform" + std::to_string(i), p.at);
         plats.push_back(&BuildPlatform(object, layout));
+        if (p.pad) {
+            // Beside its platform under the course root: a freeze pad's gate takes its place
+            // there, and the platform keeps its own children.
+            auto& pad = Child(root, "Pad" + std::to_string(i),
+                              p.at + glm::vec3(p.pad->at.x, 0.0f, p.pad->at.y));
+            plats.back()->boostScr = &BuildPad(pad, PowerFor(p.pad->kind));
+        }
 
         const float edge = p.size.z / 2.0f;
         if (p.exit.elevatorX) {

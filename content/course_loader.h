@@ -44,6 +44,12 @@ struct CourseExit {
     std::optional<Tobo> toboggan;  // a toboggan from the leaving edge down to the next floor
 };
 
+// A speed or freeze pad on a platform; the platform's component knows it.
+struct CoursePad {
+    glm::vec2 at{0.0f};  // x and z from the platform's centre, on its top
+    PadKind kind = PadKind::Random;
+};
+
 struct CoursePlatform {
     glm::vec3 at{0.0f};  // centre of the top face
     glm::vec3 size{14.0f, 1.0f, 16.0f};
@@ -52,6 +58,7 @@ struct CoursePlatform {
     RingGroupLayout rings;
     glm::vec3 ringsAt{0.0f, 0.0f, 1.0f};
     CourseExit exit;
+    std::optional<CoursePad> pad;
 };
 
 struct CourseGate {

@@ -107,6 +107,7 @@ void BuildSceneAroundTheCourse(eng::Engine& engine, bool courses) {
     BuildFlowUi(ui);
     BuildWorlds(ui);
     BuildOutcomeUi(ui);
+    BuildAdsUi(ui);
 
     // The scene's surroundings, the racers' name banners and the joystick.
     AddEnvironment(engine);

@@ -1,8 +1,8 @@
 #pragma once
 // The game scene's screens and managers' scene content, each built by its room's builder.
 // The scene builder creates the hub, the racers and the canvases, then calls the builders in
-// this order: home screen, economy, flow, worlds, outcome. A builder wires the hub's (and its
-// managers') references to what it builds, and finds what earlier builders made by name.
+// this order: home screen, economy, flow, worlds, outcome, ads. A builder wires the hub's (and
+// its managers') references to what it builds, and finds what earlier builders made by name.
 namespace eng {
 class Engine;
 class GameObject;
@@ -32,5 +32,7 @@ void BuildFlowUi(GameSceneUi& ui);
 void BuildWorlds(GameSceneUi& ui);
 // Win and lose screens, the home bar, the count-up text, bonuses, the progress bar.
 void BuildOutcomeUi(GameSceneUi& ui);
+// The ad pacing's countdown badge and the connectivity check with its offline overlay.
+void BuildAdsUi(GameSceneUi& ui);
 
 }  // namespace content

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "content/ConsentStandIn.h"
 #include "content/assets.h"
+#include "content/consent_ui.h"
 #include "content/prefabs.h"
 #include "content/sprites.h"
 #include "content/ui_builder.h"
@@ -14,15 +14,30 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "game/GameTags.h"
+#include "game/ads/CheckInternet.h"
 #include "game/bots/Autopilot.h"
 #include "game/flow/ControlLoading.h"
 #include "game/flow/GameStatics.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SplashScreen.h"
+#include "sdk/KFAPIManager.h"
+#include "sdk/KFAdjust.h"
+#include "sdk/KFAmazonWithMax.h"
+#include "sdk/KFAnalyticsManager.h"
+#include "sdk/KFCustomGDPR.h"
+#include "sdk/KFFireBase.h"
+#include "sdk/KFGameAnalytics.h"
 #include "sdk/KFLumoraRC.h"
+#include "sdk/KFMMPManager.h"
+#include "sdk/KFMax.h"
+#include "sdk/KFMediationManager.h"
+#include "sdk/KFNativeATT.h"
+#include "sdk/KFOguryGdpr.h"
 #include "sdk/KFProcessState.h"
 #include "sdk/KFRemoteConfigManager.h"
 #include "sdk/KFTrackingAutorizationManager.h"
+#include "sdk/LocalisationUtils.h"
+#include "sdk/vendors/AnalyticsServiceBObject.h"
 
 namespace content {
 
@@ -115,16 +130,48 @@ void BuildLoader(eng::Engine& engine) {
 }  // namespace
 
 void BuildLoadingScene(eng::Engine& engine) {
-    // The SDK's modules, each on its own object kept across scene loads. The chain runs from
-    // the remote-config fetch to the tracking prompt; with no network the fetch ends at the
-    // client's time-out and the cached values apply.
+    // The SDK's modules, each on its own object kept across scene loads; the order they are
+    // created in is the order of their handlers on every hook. The chain runs from the
+    // remote-config fetch through consent to the vendors' start; with no network the fetch ends
+    // at the client's time-out and the cached values apply.
     auto& remoteConfig = engine.CreateObject("KFRemoteConfigManager")
                              .AddComponent<KiteflySdk::RemoteConfig::KFRemoteConfigManager>();
     remoteConfig.defaultValues = {{"Plat", "0"}, {"EndLevel", "1"}};
     engine.CreateObject("KFLumoraRC").AddComponent<KiteflySdk::RemoteConfig::KFLumoraRC>();
-    engine.CreateObject("KFTrackingAutorizationManager")
-        .AddComponent<KiteflySdk::TrackingAutorization::KFTrackingAutorizationManager>();
-    engine.CreateObject("ConsentStandIn").AddComponent<ConsentStandIn>();
+    {
+        // Consent: the tracking answer, the location, then at most one prompt ("GdprType").
+        namespace tracking = KiteflySdk::TrackingAutorization;
+        engine.CreateObject("KFTrackingAutorizationManager")
+            .AddComponent<tracking::KFTrackingAutorizationManager>()
+            .SetLocationLookup(tracking::LocalisationUtils::MakeLookup());
+        engine.CreateObject("KFNativeATT").AddComponent<tracking::KFNativeATT>();
+        auto& custom = engine.CreateObject("KFCustomGDPR").AddComponent<tracking::KFCustomGDPR>();
+        engine.CreateObject("KFOguryGdpr").AddComponent<tracking::KFOguryGdpr>();
+        AttachConsentPanels(BuildConsentPanels(engine), &custom, nullptr);
+    }
+    {
+        // Analytics: each service waits in its pool until the consent answer lets it start.
+        namespace analytics = KiteflySdk::Analytics;
+        engine.CreateObject("KFAnalyticsManager").AddComponent<analytics::KFAnalyticsManager>();
+        engine.CreateObject("KFFireBase").AddComponent<analytics::KFFireBase>();
+        // The second analytics service will not start without its own object in the scene.
+        engine.CreateObject("AnalyticsServiceBObject")
+            .AddComponent<Vendors::AnalyticsServiceBObject>();
+        engine.CreateObject("KFGameAnalytics").AddComponent<analytics::KFGameAnalytics>();
+        engine.CreateObject("KFAPIManager").AddComponent<analytics::KFAPIManager>();
+    }
+    engine.CreateObject("KFMMPManager").AddComponent<KiteflySdk::MMP::KFMMPManager>();
+    engine.CreateObject("KFAdjust").AddComponent<KiteflySdk::MMP::KFAdjust>();
+    {
+        // Mediation: the bid module last, so that it keeps the ads' set-up and every format
+        // waits for its bid before it loads.
+        namespace ads = KiteflySdk::Ads;
+        engine.CreateObject("KFMediationManager").AddComponent<ads::KFMediationManager>();
+        engine.CreateObject("KFMax").AddComponent<ads::KFMax>();
+        engine.CreateObject("KFAmazonWithMax").AddComponent<ads::KFAmazonWithMax>();
+    }
+    // The probe's instance on the splash scene does nothing: the game scene has its own.
+    engine.CreateObject("CheckInternet").AddComponent<CheckInternet>().splashScreen = true;
     BuildSplash(engine);
     // Last, so that its handler is the last one the chain's end calls.
     engine.CreateObject("ControlLoading").AddComponent<ControlLoading>();

@@ -23,6 +23,7 @@
 #include "game/economy/KeyAnim.h"
 #include "game/rings/TorusManager.h"
 #include "game/track/ActivatePlat.h"
+#include "game/track/BoostScript.h"
 #include "game/track/Door.h"
 #include "game/track/Elevator.h"
 #include "game/track/ElevatorTrigger.h"
@@ -641,6 +642,68 @@ const eng::Prefab& MultiplierBlocksPrefab() {
     static const eng::Prefab prefab{"MultGroup",
                                     [](eng::GameObject& root) { BuildMultiplierBlocks(root); }};
     return prefab;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Speed and freeze pads
+
+int PowerFor(PadKind kind) {
+    switch (kind) {
+        case PadKind::Freeze: return BoostScript::kFreeze;
+        case PadKind::None: return BoostScript::kNone;
+        case PadKind::Speed: return BoostScript::kSpeed;
+        case PadKind::Random: break;
+    }
+    return BoostScript::kRandom;
+}
+
+BoostScript& BuildPad(eng::GameObject& root, int power) {
+    // Speed pads glow warm, freeze pads icy; a pad whose kind is drawn later stays neutral.
+    const glm::vec4 tint = power == BoostScript::kSpeed    ? glm::vec4(1.0f, 0.78f, 0.15f, 1.0f)
+                           : power == BoostScript::kFreeze ? glm::vec4(0.45f, 0.85f, 1.0f, 1.0f)
+                                                           : glm::vec4(0.8f, 0.8f, 0.85f, 1.0f);
+    auto top = eng::MakeMaterial("PadTop", tint);
+    auto rim = eng::MakeMaterial("PadRim", {0.2f, 0.22f, 0.3f, 1.0f});
+    auto board = eng::MakeMaterial("PadSign", {0.1f, 0.12f, 0.2f, 0.7f});
+    const float half = kPadSize / 2.0f;
+    Box(root, {0.0f, kPadTriggerHeight / 2.0f, 0.0f}, {kPadSize, kPadTriggerHeight, kPadSize},
+        true);
+
+    // [0] The top: its face 0.3 over the floor when raised, all but a sliver sunk in the floor.
+    auto& button = root.AddChild("Button");
+    Block(button, "Cap", {0.0f, 0.15f, 0.0f}, {kPadSize - 0.4f, 0.3f, kPadSize - 0.4f}, top);
+    // [1] The rim round it.
+    auto& border = root.AddChild("Border");
+    Block(border, "RimN", {0.0f, 0.06f, half - 0.1f}, {kPadSize, 0.12f, 0.2f}, rim);
+    Block(border, "RimS", {0.0f, 0.06f, -half + 0.1f}, {kPadSize, 0.12f, 0.2f}, rim);
+    Block(border, "RimE", {half - 0.1f, 0.06f, 0.0f}, {0.2f, 0.12f, kPadSize - 0.4f}, rim);
+    Block(border, "RimW", {-half + 0.1f, 0.06f, 0.0f}, {0.2f, 0.12f, kPadSize - 0.4f}, rim);
+    // [2] The sign, floating over the pad and facing the camera behind the racers.
+    auto& panel = root.AddChild("Panel");
+    panel.transform().SetLocalPosition({0.0f, 2.2f, 0.0f});
+    Dress(panel, eng::meshes::Quad({3.2f, 0.9f}), board);
+    auto& sign = panel.AddChild("Sign");
+    sign.transform().SetLocalPosition({0.0f, 0.0f, -0.05f});
+    auto& text = Label(sign, "", 9.0f, tint);
+
+    auto& pad = root.AddComponent<BoostScript>();
+    pad.power = power;
+    pad.button = &button.transform();
+    pad.border = &border.transform();
+    pad.panel = &panel.transform();
+    pad.tmpro = &text;
+    pad.gateRegularos = &PadGatePrefab();
+    return pad;
+}
+
+const eng::Prefab& PadPrefab(PadKind kind) {
+    static const std::array<eng::Prefab, 4> prefabs{{
+        {"Pad", [](eng::GameObject& root) { BuildPad(root, PowerFor(PadKind::Random)); }},
+        {"Pad", [](eng::GameObject& root) { BuildPad(root, PowerFor(PadKind::Freeze)); }},
+        {"Pad", [](eng::GameObject& root) { BuildPad(root, PowerFor(PadKind::None)); }},
+        {"Pad", [](eng::GameObject& root) { BuildPad(root, PowerFor(PadKind::Speed)); }},
+    }};
+    return prefabs[static_cast<std::size_t>(kind)];
 }
 
 // ---------------------------------------------------------------------------------------------

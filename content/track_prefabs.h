@@ -1,7 +1,8 @@
 #pragma once
 // The course's track elements: platforms (with their respawn point, ring group and arrival
 // trigger), slide managers and their slides in every variant, elevators, swing doors and the
-// finish door, number gates, the multiplier display and the reward blocks, toboggans.
+// finish door, number gates, the multiplier display and the reward blocks, speed and freeze
+// pads, toboggans.
 //
 // Each element has a layout with worked default sizes, a Build function that fills a fresh
 // object with the element, and templates for the defaults. Build an element inside a
@@ -27,6 +28,7 @@ class TextMesh;
 class GameObject;
 class Transform;
 }  // namespace eng
+class BoostScript;
 class Door;
 class Elevator;
 class Gate;
@@ -172,6 +174,21 @@ const eng::Prefab& PadGatePrefab();
 // [5] ConfettiL, [6] ConfettiR (off).
 void BuildMultiplierBlocks(eng::GameObject& root, int count = 6);
 const eng::Prefab& MultiplierBlocksPrefab();
+
+// ---------------------------------------------------------------------------------------------
+// Speed and freeze pads
+
+enum class PadKind { Random, Freeze, None, Speed };
+// The `power` of each kind: 0, 1, 2 and 3.
+int PowerFor(PadKind kind);
+// The pad's footprint, square, and its trigger's height over the floor.
+inline constexpr float kPadSize = 2.4f;
+inline constexpr float kPadTriggerHeight = 2.0f;
+// A pad, pivot on the floor, its own box trigger over the footprint: [0] Button (the top,
+// resting at the pad's height and sinking into the floor), [1] Border (the rim), [2] Panel (the
+// sign over the pad) / [0] Sign (its text). It spawns PadGatePrefab() when a freeze ends.
+BoostScript& BuildPad(eng::GameObject& root, int power = 0);
+const eng::Prefab& PadPrefab(PadKind kind = PadKind::Random);
 
 // ---------------------------------------------------------------------------------------------
 // Toboggans

@@ -7,7 +7,10 @@
 #include "sdk/KFMediation.h"
 #include "sdk/KFRemoteConfig.h"
 #include "sdk/KFTrackingAutorization.h"
+#include "sdk/vendors/AdNetwork.h"
+#include "sdk/vendors/BidNetwork.h"
 #include "sdk/vendors/FacebookSdk.h"
+#include "sdk/vendors/VendorOutbox.h"
 
 namespace KiteflySdk {
 
@@ -26,6 +29,10 @@ void RegisterProcessState() {
     ProcessState::Register("KFCallRecord", KFCallRecord::Reset);
     ProcessState::Register("FacebookSdk", Vendors::FacebookSdk::Reset,
                            Vendors::FacebookSdk::Describe);
+    ProcessState::Register("AdNetwork", Vendors::AdNetwork::Reset, Vendors::AdNetwork::Describe);
+    ProcessState::Register("BidNetwork", Vendors::BidNetwork::Reset, Vendors::BidNetwork::Describe);
+    // The outboxes go into the report as their own list, not as a static.
+    ProcessState::Register("VendorOutbox", Vendors::VendorOutbox::Reset);
 }
 
 }  // namespace KiteflySdk

@@ -1,5 +1,6 @@
 #include "sdk/KFSettingsAsset.h"
 
+#include <cmath>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -60,6 +61,20 @@ std::optional<eng::Json> KFSettingsAsset::Load(std::string_view assetPath) {
         return std::nullopt;
     }
     return parsed;
+}
+
+void KFSettingsAsset::ReadNumber(std::string_view assetPath, const eng::Json& object,
+                                 std::string_view field, double lo, double hi, double& out) {
+    const auto it = object.find(field);
+    if (it == object.end()) return;
+    if (it->is_number() && std::isfinite(it->get<double>()) && it->get<double>() >= lo &&
+        it->get<double>() <= hi) {
+        out = it->get<double>();
+        return;
+    }
+    eng::Log::Error("Settings asset " + FileFor(assetPath).string() + ": \"" + std::string(field) +
+                    "\" must be a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                    ": the default is used");
 }
 
 }  // namespace KiteflySdk

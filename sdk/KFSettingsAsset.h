@@ -22,6 +22,11 @@ public:
     // one that cannot be read, is not JSON or is not an object gives nullopt and one error
     // naming the file.
     static std::optional<eng::Json> Load(std::string_view assetPath);
+
+    // Reads the number `field` of an asset's object into `out` when it lies within [lo, hi];
+    // anything else is reported, naming the asset's file, and `out` keeps its default.
+    static void ReadNumber(std::string_view assetPath, const eng::Json& object,
+                           std::string_view field, double lo, double hi, double& out);
 };
 
 }  // namespace KiteflySdk

@@ -68,7 +68,10 @@ std::unique_ptr<EventStore> EventStore::Open(const std::filesystem::path& path,
     sqlite3_busy_timeout(db.get(), 2000);
     std::unique_ptr<EventStore> store(new EventStore(std::move(db)));
     std::string problem;
-    if (!store->Exec("PRAGMA journal_mode=WAL;", &problem) || !store->Exec(kSchema, &problem)) {
+    // A post is answered 2xx only after its commit: FULL makes that commit durable, so an
+    // acknowledged event survives a power cut (the client will not send it again).
+    if (!store->Exec("PRAGMA journal_mode=WAL;", &problem) ||
+        !store->Exec("PRAGMA synchronous=FULL;", &problem) || !store->Exec(kSchema, &problem)) {
         if (error) *error = "cannot use " + path.string() + ": " + problem;
         return nullptr;
     }

@@ -92,6 +92,12 @@ std::optional<ServiceConfig> ServiceConfig::FromJson(const eng::Json& document,
         out.publicUrl = it->get<std::string>();
         while (!out.publicUrl.empty() && out.publicUrl.back() == '/') out.publicUrl.pop_back();
     }
+    if (const auto it = document.find("geo"); it != document.end()) {
+        std::string problem;
+        auto geo = GeoTable::FromJson(*it, &problem);
+        if (!geo) return fail(problem);
+        out.geo = std::move(*geo);
+    }
     if (const auto it = document.find("entries"); it != document.end()) {
         if (!it->is_array()) return fail("\"entries\" must be a list");
         out.entries = *it;

@@ -4,7 +4,8 @@
 //   {"serviceKey": "...", "maxBodyBytes": 65536, "publicUrl": "https://config.example.com",
 //    "entries": [{"type": "CONFIG", "name": ..., "app_id": ..., "params": {...}},
 //                {"type": "ABTEST", "name": ..., "app_id": ..., "endTs": ...,
-//                 "cohorts": [{"params": {...}}, {"param_name": "", "param_value": ""}]}]}
+//                 "cohorts": [{"params": {...}}, {"param_name": "", "param_value": ""}]}],
+//    "geo": {"default": {...}, "addresses": {...}, "override": ...}}   (see GeoTable.h)
 // Every member is optional; the environment variable KITEFLY_SERVICE_KEY wins over
 // "serviceKey". The key never appears in a message.
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/service/GeoTable.h"
 #include "engine/platform/json.h"
 
 namespace service {
@@ -29,6 +31,8 @@ struct ServiceConfig {
     // Checked entries; every one has an "id" (derived from app and name when the file has
     // none).
     eng::Json entries = eng::Json::array();
+    // Where clients are, for "/v1/geo". Without a "geo" member no location is known.
+    GeoTable geo;
 
     // Checks the document. The key is not required here (it may come from the environment).
     static std::optional<ServiceConfig> FromJson(const eng::Json& document, std::string* error);

@@ -17,8 +17,8 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
             out.help = true;
             continue;
         }
-        const bool takesValue =
-            arg == "--port" || arg == "--bind" || arg == "--config" || arg == "--db";
+        const bool takesValue = arg == "--port" || arg == "--bind" || arg == "--config" ||
+                                arg == "--db" || arg == "--geo";
         if (!takesValue) return fail("unknown argument \"" + arg + "\"");
         if (i + 1 >= args.size() || args[i + 1].empty()) return fail(arg + " needs a value");
         const std::string& value = args[++i];
@@ -32,6 +32,11 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
             out.port = port;
         } else if (arg == "--bind") {
             out.bind = value;
+        } else if (arg == "--geo") {
+            std::string problem;
+            auto geo = GeoTable::ParseOverride(value, &problem);
+            if (!geo) return fail(problem);
+            out.geo = *geo;
         } else if (arg == "--config") {
             out.config = value;
         } else {
@@ -44,11 +49,14 @@ std::optional<ServiceOptions> ServiceOptions::Parse(const std::vector<std::strin
 std::string ServiceOptions::Usage() {
     return "usage: torusrun-service [--port N] [--bind ADDR] [--config FILE.json] "
            "[--db FILE.sqlite]\n"
+           "                        [--geo COUNTRY:REGION|unknown]\n"
            "  --port N      port to listen on (default 8787; 0 picks a free one)\n"
            "  --bind ADDR   address to listen on (default 127.0.0.1)\n"
            "  --config FILE configurations and A/B tests to serve, and optionally the key\n"
            "  --db FILE     SQLite file the tracking events go to (default "
            "torusrun-events.sqlite)\n"
+           "  --geo LOC     the location /v1/geo gives every client, for test runs: FR:EU,\n"
+           "                or unknown (default: the \"geo\" table of the --config file)\n"
            "The 16-character key comes from KITEFLY_SERVICE_KEY, or \"serviceKey\" in the "
            "--config file.\n";
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The service's command line:
 //   torusrun-service [--port N] [--bind ADDR] [--config FILE.json] [--db FILE.sqlite]
+//                    [--geo COUNTRY:REGION|unknown]
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/service/GeoTable.h"
 
 namespace service {
 
@@ -15,6 +18,9 @@ struct ServiceOptions {
     std::string bind = "127.0.0.1";
     std::optional<std::filesystem::path> config;
     std::filesystem::path db = "torusrun-events.sqlite";
+    // For test runs: the location every client is given, whatever the configuration says
+    // (nullopt inside: unknown).
+    std::optional<std::optional<GeoTable::Location>> geo;
     bool help = false;
 
     // The arguments after the program name. nullopt with a one-line reason in *error.

@@ -54,6 +54,13 @@ TorusService::TorusService(ServiceConfig config, std::unique_ptr<EventStore> eve
     server_->set_keep_alive_timeout(1);
     server_->Get(R"(/v1/abtests/([A-Za-z0-9._\-]+))",
                  [this](const httplib::Request& q, httplib::Response& r) { ServeAbTests(q, r); });
+    server_->Get("/v1/geo",
+                 [this](const httplib::Request& q, httplib::Response& r) { ServeGeo(q, r); });
+    server_->Get("/v1/health", [](const httplib::Request&, httplib::Response& r) {
+        r.status = 200;
+        r.set_header("Cache-Control", "no-store");
+        r.set_content(R"({"status":"ok"})", kJson);
+    });
     server_->Post("/v1/tracking",
                   [this](const httplib::Request& q, httplib::Response& r) { ServeTracking(q, r); });
     server_->set_error_handler([this](const httplib::Request&, httplib::Response& r) {
@@ -145,6 +152,18 @@ void TorusService::ServeTracking(const httplib::Request& request, httplib::Respo
     }
     response.status = 200;
     response.set_content(eng::DumpJson({{"stored", batch->metrics.size()}}), kJson);
+}
+
+void TorusService::ServeGeo(const httplib::Request& request, httplib::Response& response) {
+    // The answer depends on who asks: no cache in between may hand it to somebody else.
+    response.set_header("Cache-Control", "no-store");
+    const auto location = config_.geo.Lookup(request.remote_addr);
+    if (!location) {
+        Reject(response, 404, "no location is known for this address");
+        return;
+    }
+    response.status = 200;
+    response.set_content(eng::DumpJson(location->ToJson()), kJson);
 }
 
 void TorusService::LogRequest(const httplib::Request& request, const httplib::Response& response) {

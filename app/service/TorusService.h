@@ -3,7 +3,13 @@
 // loopback:
 //   GET  /v1/abtests/<package id>  signed "HMAC" over the request address; answers the app's
 //                                  configurations and the device's A/B test (x-device-id)
-//   POST /v1/tracking              signed "hmac" over the body; stores every event
+//   POST /v1/tracking              signed "hmac" over the body; stores every event, and
+//                                  answers 2xx only once they are committed
+//   GET  /v1/geo                   {"countryCode", "region"} of the client's own address (the
+//                                  connection's, never a header), or 404 when none is known
+//   GET  /v1/health                {"status": "ok"}, for connectivity probes
+// The look-up and the probe take no credentials and read no header: a client that sends its
+// signature or device id along anyway has them neither used nor logged.
 // A wrong or missing signature gets 401 and stores nothing; a body over the cap or not JSON
 // gets 400 with a one-line reason. One log line per request, without headers or secrets.
 #include <functional>
@@ -44,6 +50,7 @@ public:
 private:
     void ServeAbTests(const httplib::Request& request, httplib::Response& response);
     void ServeTracking(const httplib::Request& request, httplib::Response& response);
+    void ServeGeo(const httplib::Request& request, httplib::Response& response);
     void LogRequest(const httplib::Request& request, const httplib::Response& response);
     std::string SignedAddress(const httplib::Request& request) const;
 

@@ -1,4 +1,5 @@
 // torusrun-service [--port N] [--bind ADDR] [--config FILE.json] [--db FILE.sqlite]
+//                  [--geo COUNTRY:REGION|unknown]
 // The configuration and tracking service, in the foreground until SIGINT or SIGTERM.
 #include <pthread.h>
 #include <atomic>
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
         std::cerr << "torusrun-service: " << error << "\n";
         return 2;
     }
+    if (options->geo) config->geo.SetOverride(*options->geo);
     auto events = service::EventStore::Open(options->db, &error);
     if (!events) {
         std::cerr << "torusrun-service: " << error << "\n";

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
+#include "content/consent_ui.h"
 #include "content/course_lists.h"
 #include "content/scenes.h"
 #include "engine/base/log.h"
@@ -18,8 +20,11 @@
 #include "engine/platform/wall_clock.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "game/ads/CheckInternet.h"
 #include "game/bots/Autopilot.h"
 #include "sdk/KFCallRecord.h"
+#include "sdk/vendors/AdNetwork.h"
+#include "sdk/vendors/VendorOutbox.h"
 
 namespace app {
 namespace {
@@ -120,6 +125,55 @@ void PreloadPrefs(const eng::Json& prefs) {
     eng::Prefs::Save();
 }
 
+// The desktop ad network's outcomes: every ad shows and rewards unless the scenario says not.
+void ScriptAds(const eng::Json& scenario) {
+    using Vendors::AdNetwork;
+    std::optional<AdNetwork::InterOutcome> inter = AdNetwork::InterOutcome::Show;
+    std::optional<AdNetwork::RewardedOutcome> rewarded = AdNetwork::RewardedOutcome::Reward;
+    if (scenario.contains("ads")) {
+        const auto& ads = scenario["ads"];
+        if (!ads.is_object())
+            Fail("\"ads\" must be an object with \"interstitial\" and \"rewarded\"");
+        for (const auto& [key, value] : ads.items()) {
+            const std::string v = value.is_string() ? value.get<std::string>() : "";
+            if (key == "interstitial") {
+                if (v != "show" && v != "nofill")
+                    Fail("\"ads\": \"interstitial\" must be \"show\" or \"nofill\"");
+                inter =
+                    v == "show" ? AdNetwork::InterOutcome::Show : AdNetwork::InterOutcome::NoFill;
+            } else if (key == "rewarded") {
+                if (v != "reward" && v != "close" && v != "nofill")
+                    Fail("\"ads\": \"rewarded\" must be \"reward\", \"close\" or \"nofill\"");
+                rewarded = v == "reward"  ? AdNetwork::RewardedOutcome::Reward
+                           : v == "close" ? AdNetwork::RewardedOutcome::Close
+                                          : AdNetwork::RewardedOutcome::NoFill;
+            } else {
+                Fail("\"ads\": unknown key \"" + Shown(key) + "\" (interstitial, rewarded)");
+            }
+        }
+    }
+    AdNetwork::Script(inter, rewarded);
+}
+
+// What the connectivity check hears: "online" (the default) and "offline" answer at once,
+// "probe" really asks the service's health address.
+void ChooseNetwork(const eng::Json& scenario, eng::Engine& engine) {
+    std::string mode = "online";
+    if (scenario.contains("network")) {
+        const auto& n = scenario["network"];
+        mode = n.is_string() ? n.get<std::string>() : "";
+    }
+    auto& shared = ConnectivityProbe::Of(engine);
+    if (mode == "online" || mode == "offline") {
+        const bool online = mode == "online";
+        shared.probe = [online](const CheckInternet::Answer& answer) { answer(online); };
+    } else if (mode == "probe") {
+        shared.probe = CheckInternet::ServiceProbe();
+    } else {
+        Fail("\"network\" must be \"online\", \"offline\" or \"probe\"");
+    }
+}
+
 eng::Json PrefsReport() {
     eng::Json out = eng::Json::object();
     for (const auto& e : eng::Prefs::Store().All()) {
@@ -130,8 +184,10 @@ eng::Json PrefsReport() {
 
 class Runner {
 public:
-    Runner(eng::Engine& engine, float frameSeconds, bool autopilot)
-        : engine_(engine), dt_(frameSeconds), autopilot_(autopilot) {}
+    Runner(eng::Engine& engine, float frameSeconds, bool autopilot, bool answersConsent)
+        : engine_(engine), dt_(frameSeconds), autopilot_(autopilot) {
+        if (answersConsent) consent_.emplace();
+    }
 
     // After a scene load: the player of every game scene gets the autopilot.
     void SceneLoaded() {
@@ -190,6 +246,7 @@ private:
             // An answer from the network arrives in the frame after its request on any
             // machine: no frame starts while an exchange is in flight (up to its time-out).
             eng::HttpClient::WaitWhileInFlight();
+            if (consent_) consent_->BeforeFrame(engine_);
             engine_.Step(dt_);
             ++frames_;
             SceneLoaded();  // a scene load or reload happens at the end of a frame
@@ -268,6 +325,7 @@ private:
     eng::Engine& engine_;
     float dt_;
     bool autopilot_;
+    std::optional<content::ConsentAnswerer> consent_;
     long long frames_ = 0;
     glm::vec2 last_touch_{0.0f};
 };
@@ -299,6 +357,20 @@ eng::Json ObjectsReport(eng::Engine& engine, const eng::Json& names) {
         }
     }
     return out;
+}
+
+// What the vendor stand-ins were given: the rows this run recorded per vendor, and every row of
+// each outbox of the data folder (earlier runs on the same folder included).
+eng::Json OutboxesReport(const std::filesystem::path& folder) {
+    eng::Json vendors = eng::Json::object();
+    for (const std::string& vendor : Vendors::VendorOutbox::List(folder)) {
+        try {
+            vendors[vendor] = Vendors::VendorOutbox::Read(folder, vendor);
+        } catch (const std::runtime_error& e) {
+            vendors[vendor] = {{"error", e.what()}};
+        }
+    }
+    return {{"recorded", Vendors::VendorOutbox::Summary()}, {"rows", vendors}};
 }
 
 }  // namespace
@@ -338,6 +410,7 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
     eng::ResetProcessState();
     eng::DataFolder::SetPath(options.dataDir);
     eng::Prefs::Install(eng::KeyValueStore::OpenFile(options.dataDir / "prefs.db"));
+    Vendors::VendorOutbox::SetFolder(options.dataDir / "outbox");
     if (scenario.contains("now")) {
         // The wall clock the game reads stands at this instant for the whole run.
         const auto& now = scenario["now"];
@@ -363,9 +436,11 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
             Fail("\"course\": no course named \"" + Shown(name) + "\" in the lists");
     }
     KiteflySdk::KFCallRecord::Enable(true);
+    ScriptAds(scenario);
 
     eng::Engine engine;
     content::SetUpEngine(engine);
+    ChooseNetwork(scenario, engine);
     if (!engine.HasScene(scene))
         Fail("\"scene\": no scene with build index " + std::to_string(scene));
     if (scenario.contains("seed")) {
@@ -386,7 +461,16 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
     }
     engine.LoadSceneNow(scene);
 
-    Runner runner(engine, static_cast<float>(1.0 / fps), autopilot);
+    // The consent panel is answered ACCEPT as soon as it shows, unless the scenario answers it
+    // itself ("consent": "wait", then press its buttons).
+    bool answersConsent = true;
+    if (scenario.contains("consent")) {
+        const auto& c = scenario["consent"];
+        const std::string v = c.is_string() ? c.get<std::string>() : "";
+        if (v != "accept" && v != "wait") Fail("\"consent\" must be \"accept\" or \"wait\"");
+        answersConsent = v == "accept";
+    }
+    Runner runner(engine, static_cast<float>(1.0 / fps), autopilot, answersConsent);
     runner.SceneLoaded();
     if (scenario.contains("steps")) {
         const auto& steps = scenario["steps"];
@@ -407,6 +491,7 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
     }
     report["log"] = log;
     report["sdk"] = KiteflySdk::KFCallRecord::Entries();
+    report["outboxes"] = OutboxesReport(options.dataDir / "outbox");
     report["statics"] = eng::ProcessState::DescribeAll();
     report["haptics"] = {{"enabled", eng::Haptics::Enabled()},
                          {"light", eng::Haptics::LightCount()},

@@ -4,6 +4,8 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/base/console_markup.h"
+
 namespace eng {
 namespace {
 
@@ -12,6 +14,7 @@ struct LogState {
     std::deque<LogEntry> entries;
     std::size_t dropped = 0;
     bool echo = false;
+    ConsoleStyle echoStyle = ConsoleStyle::Plain;
 };
 
 LogState& State() {
@@ -39,8 +42,10 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
     s.entries.push_back({level, std::string(text)});
     if (s.echo) {
-        std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()),
-                     LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
+        // The kept line stays as written; only what the console shows is rendered.
+        const std::string shown = RenderMarkup(text, s.echoStyle);
+        std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(LogLevelName(level).size()),
+                     LogLevelName(level).data(), shown.c_str());
     }
 }
 
@@ -77,6 +82,7 @@ void Log::SetEcho(bool echo) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.echo = echo;
+    s.echoStyle = ConsoleStyleFor(stderr);
 }
 
 void Log::Clear() {

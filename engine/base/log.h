@@ -32,8 +32,10 @@ public:
     static bool Contains(std::string_view text, LogLevel level);
     static std::size_t Count(LogLevel level);
 
-    static void SetEcho(bool echo);  // echo to standard error (off by default)
-    static void Clear();             // forget every kept line (tests, process reset)
+    // Echo to standard error (off by default), colour tags shown as the console can show them
+    // (console_markup.h).
+    static void SetEcho(bool echo);
+    static void Clear();  // forget every kept line (tests, process reset)
 
     static constexpr std::size_t kMaxKept = 20000;
 };

@@ -74,7 +74,9 @@ void PlayerMovement::OnPlat(eng::Transform& isPlat) {
         if (auto* plat = isPlat.gameObject().GetComponent<PlatScript>()) {
             platScr.Reset(plat);
             _torusDaron = plat->torus;
-            if (plat->boostScr) boostScr = plat->boostScr;
+            // The pad of this platform, none when it has none: a bot must not stay on the
+            // list of a pad it has left behind, or that pad would freeze it from afar.
+            boostScr = plat->boostScr;
             if (plat->slidMan) currentSlide = plat->slidMan;
             if (plat->lastSlidMan) lastSlideManager = plat->lastSlidMan;
             if (!lostPlat && plat->lastPlat) lostPlat = plat->lastPlat;

@@ -137,7 +137,7 @@ TEST_F(SimTest, ASecondRunWithTheSameDataFolderSeesWhatTheFirstSaved) {
 
 TEST_F(SimTest, TheLoadingSceneEntersTheGameScene) {
     const Json report =
-        Run(Json::parse(R"({"steps": [{"frames": 3}], "report": ["GameManager"]})"));
+        Run(Json::parse(R"({"steps": [{"frames": 5}], "report": ["GameManager"]})"));
     EXPECT_EQ(report["objects"]["GameManager"]["active"], true);
 }
 
@@ -309,13 +309,30 @@ private:
                 if (n <= 0) break;
                 request.append(buf, static_cast<std::size_t>(n));
             }
-            ++requests_;
-            std::this_thread::sleep_for(delay_);
+            // The whole request, body included: closing on unread bytes would reset the
+            // connection before the answer is read.
+            const std::size_t head = request.find("\r\n\r\n");
+            std::size_t length = 0;
+            if (const auto at = request.find("Content-Length: "); at != std::string::npos)
+                length = std::stoul(request.substr(at + 16));
+            while (head != std::string::npos && request.size() < head + 4 + length) {
+                const ssize_t n = ::recv(client, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                request.append(buf, static_cast<std::size_t>(n));
+            }
+            // Only the configuration is served (slowly); the other routes are not there.
+            const bool config = request.rfind("GET /v1/abtests/", 0) == 0;
+            if (config) {
+                ++requests_;
+                std::this_thread::sleep_for(delay_);
+            }
             const std::string body =
-                R"([{"type": "CONFIG", "name": "Levels", "app_id": "com.torusrun.game", )"
-                R"("status": "APPROVED", "params": {"Plat": 1, "EndLevel": 1}}])";
+                config ? R"([{"type": "CONFIG", "name": "Levels", "app_id": "com.torusrun.game", )"
+                         R"("status": "APPROVED", "params": {"Plat": 1, "EndLevel": 1}}])"
+                       : R"({"error": "not found"})";
             const std::string answer =
-                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                std::string(config ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
+                "\r\nContent-Type: application/json\r\n"
                 "Connection: close\r\nContent-Length: " +
                 std::to_string(body.size()) + "\r\n\r\n" + body;
             ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
@@ -361,7 +378,14 @@ TEST_F(SimTest, AServiceAnswerArrivesInTheSameFrameHoweverLongItTakes) {
     };
     EXPECT_EQ(lines(reports[0]), lines(reports[1]));
     EXPECT_EQ(reports[0]["log"].size(), reports[1]["log"].size());
-    EXPECT_EQ(reports[0]["sdk"], reports[1]["sdk"]);
+    // The ad network is told each run's own device.
+    auto calls = [](Json sdk) {
+        for (Json& call : sdk) {
+            if (call["hook"] == "AdNetwork.SetUserId") call["args"] = Json::array();
+        }
+        return sdk;
+    };
+    EXPECT_EQ(calls(reports[0]["sdk"]), calls(reports[1]["sdk"]));
     EXPECT_EQ(reports[0]["objects"], reports[1]["objects"]);
 }
 
@@ -387,7 +411,7 @@ TEST_F(SimTest, ACourseOfTheSecondListIsPlayedWhateverTheConfigurationChooses) {
     for (const char* course : {"c6_sky", "c7_gates", "c3_elevator"}) {
         SCOPED_TRACE(course);
         for (int scene : {0, 1}) {
-            Json scenario = Json::parse(R"({"steps": [{"frames": 4}], "report": ["GameManager"]})");
+            Json scenario = Json::parse(R"({"steps": [{"frames": 6}], "report": ["GameManager"]})");
             scenario["course"] = course;
             scenario["scene"] = scene;
             const Json report = Run(scenario);

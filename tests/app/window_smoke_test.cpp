@@ -121,9 +121,10 @@ TEST_F(WindowSmokeTest, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
 }
 
 TEST_F(WindowSmokeTest, TheAutopilotPlaysTheNamedCourseToTheFinishLine) {
-    const Outcome r =
-        Shell(Game() + " --headless --course c1_tutorial --autopilot --frames 1200 --data " +
-              (dir_ / "data").string());
+    const Outcome r = Shell(
+        Game() +
+        " --headless --network online --course c1_tutorial --autopilot --frames 1200 --data " +
+        (dir_ / "data").string());
     ASSERT_EQ(r.status, 0) << r.out;
     // The race ends in an outcome with the player's place, and the level reloads into the next.
     EXPECT_NE(r.out.find("level 1: course c1_tutorial, winner "), std::string::npos) << r.out;
@@ -154,9 +155,10 @@ TEST_F(WindowSmokeTest, TheDebugPanelShowsOnlyWhenAskedFor) {
     if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed: no windowed check";
     // In the window the panel's corner of the screen changes only with --debug.
     const fs::path plain = dir_ / "plain.png", debug = dir_ / "debug.png";
-    ASSERT_EQ(Windowed("--frames 40 --screenshot " + plain.string()).status, 0);
+    ASSERT_EQ(Windowed("--network online --frames 40 --screenshot " + plain.string()).status, 0);
     fs::remove_all(dir_ / "data");
-    ASSERT_EQ(Windowed("--frames 40 --debug --screenshot " + debug.string()).status, 0);
+    ASSERT_EQ(
+        Windowed("--network online --frames 40 --debug --screenshot " + debug.string()).status, 0);
     int w = 0, h = 0, n = 0;
     unsigned char* a = stbi_load(plain.c_str(), &w, &h, &n, 4);
     unsigned char* b = stbi_load(debug.c_str(), &w, &h, &n, 4);
@@ -196,7 +198,8 @@ TEST_F(WindowSmokeTest, ACourseOfEitherListIsPlayedAsAsked) {
 // One line per level: "level N: course NAME, winner RACER, player's place P, gems paid G".
 TEST_F(WindowSmokeTest, TheAutopilotPlaysLevelAfterLevelAndTellsEach) {
     const Outcome r =
-        Shell(Game() + " --headless --autopilot --frames 2400 --data " + (dir_ / "data").string());
+        Shell(Game() + " --headless --network online --autopilot --frames 2400 --data " +
+              (dir_ / "data").string());
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string summary = r.out.substr(r.out.find("levels finished: "));
     std::istringstream lines(summary);

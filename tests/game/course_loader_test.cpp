@@ -124,6 +124,23 @@ TEST(CourseParse, MalformedCoursesAreTurnedDownNamingTheFileElementAndField) {
         {"/keys", Json::parse(R"([{"at": [0, 4, 30]}])"),
          "c9_test.json: keys[0].at: not over a floor (0.5 to 3 above a platform or the finish "
          "floor)"},
+        {"/platforms/1/pad", Json::parse(R"({"kind": "turbo", "at": [0, 0]})"),
+         "c9_test.json: platforms[1].pad.kind: expected one of speed, freeze, random, none"},
+        {"/platforms/1/pad", Json::parse(R"({"at": [0, 0]})"),
+         "c9_test.json: platforms[1].pad.kind: missing"},
+        {"/platforms/1/pad", Json::parse(R"({"kind": "speed"})"),
+         "c9_test.json: platforms[1].pad.at: missing"},
+        {"/platforms/1/pad", Json::parse(R"({"kind": "speed", "at": [0, 0, 1]})"),
+         "c9_test.json: platforms[1].pad.at: expected two numbers"},
+        {"/platforms/1/pad", Json::parse(R"({"kind": "speed", "at": [0, 0], "power": 3})"),
+         "c9_test.json: platforms[1].pad.power: unknown field"},
+        {"/platforms/1/pad", Json::parse(R"({"kind": "freeze", "at": [5.6, 0]})"),
+         "c9_test.json: platforms[1].pad.at: the pad must stand on its platform, 1.5 or more in "
+         "from the edges"},
+        {"/platforms/0/pad", Json::parse(R"({"kind": "freeze", "at": [0, -8.6]})"),
+         "c9_test.json: platforms[0].pad.at: the pad must stand on its platform, 1.5 or more in "
+         "from the edges"},
+        {"/platforms/1/pad", "speed", "c9_test.json: platforms[1].pad: expected an object"},
     };
     for (const Case& c : cases) {
         Json j = Minimal();
@@ -188,7 +205,10 @@ TEST(CourseParse, NumbersSizesAndCountsBeyondTheirLimitsAreTurnedDown) {
         {"/keys", Copies(17, gem), "c9_test.json: keys: expected at most 16 keys"},
         {"/platforms", Copies(65, platform),
          "c9_test.json: platforms: expected at most 64 platforms"},
+        {"/platforms/1/pad", Json::parse(R"({"kind": "speed", "at": [1e30, 0]})"),
+         "c9_test.json: platforms[1].pad.at: expected numbers within -10000..10000"},
         // At the limits.
+        {"/platforms/1/pad", Json::parse(R"({"kind": "speed", "at": [-5.5, 6.5]})"), ""},
         {"/finish/blocks", 40, ""},
         {"/platforms/1/rings/count", 100, ""},
         {"/gems", Copies(64, gem), ""},

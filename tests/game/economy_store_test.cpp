@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "fake_mediation.h"
 #include "game/ads/GorskAds.h"
 #include "game/economy/Collectables.h"
 #include "game/economy/KeyUp.h"
@@ -16,6 +17,8 @@
 #include "scene_fixture.h"
 
 namespace {
+
+using testing_ads::FakeMediation;
 
 class StoreTest : public GameSceneTest {
 protected:
@@ -159,16 +162,16 @@ TEST_F(StoreTest, RaceGemsGrowOnlyTheScoreAndTheWinTurnsThemIntoAPayout) {
 
 TEST_F(StoreTest, TheRewardedGemOfferSavesItsFiveHundredGemsAtOnce) {
     const struct {
-        GorskAds::RewardedAnswer answer;
+        FakeMediation::Rewarded answer;
         int gems;
-    } cases[] = {{GorskAds::RewardedAnswer::Reward, 550},
-                 {GorskAds::RewardedAnswer::Close, 50},
-                 {GorskAds::RewardedAnswer::NoFill, 50}};
+    } cases[] = {{FakeMediation::Rewarded::Reward, 550},
+                 {FakeMediation::Rewarded::Close, 50},
+                 {FakeMediation::Rewarded::NoFill, 50}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gems);
         eng::ResetProcessState();
         Boot();
-        GorskAds::StandInRewarded = c.answer;
+        FakeMediation ads(c.answer);
         auto* offer = Find<eng::ui::Button>("BtnGemOffer");
         ASSERT_NE(offer, nullptr);
         offer->Click();

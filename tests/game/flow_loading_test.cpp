@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/consent_ui.h"
 #include "content/scenes.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
@@ -113,6 +114,10 @@ protected:
                ("torus-loading-test-" + std::to_string(::getpid()) + "-" +
                 std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir_ / "data");
+        // The game's own settings assets, but no service settings unless a test writes them.
+        std::filesystem::copy(TORUS_ASSETS_DIR, dir_ / "assets",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(dir_ / "assets" / "Kitefly" / "Service");
         for (const char* name : {KiteflySdk::KFServiceSettings::kUrlVariable,
                                  KiteflySdk::KFServiceSettings::kKeyVariable}) {
             const char* value = std::getenv(name);
@@ -155,6 +160,7 @@ protected:
     // bound far beyond any time-out used here.
     bool StepUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 3000; ++i) {
+            consent_.BeforeFrame(*engine_);
             engine_->Step(kFrame);
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -187,12 +193,21 @@ protected:
         engine_->RunFrames(2, kFrame);
         EXPECT_TRUE(hub) << "a second signal must not load the game scene again";
         EXPECT_EQ(Calls("KFMediation.ShowBan"), 1);
-        EXPECT_EQ(eng::Log::Count(eng::LogLevel::Error), 0u);
+        // The only errors: no location and no tracking service here, which these services do
+        // not offer.
+        for (const auto& e : eng::Log::Entries()) {
+            if (e.level != eng::LogLevel::Error) continue;
+            EXPECT_TRUE(e.text.find("country code") != std::string::npos ||
+                        e.text.find("[KF APIManager]") != std::string::npos)
+                << e.text;
+        }
+        EXPECT_EQ(consent_.taps(), 1) << "an unknown location asks for consent once";
     }
 
     std::filesystem::path dir_;
     std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
     std::optional<eng::Engine> engine_;
+    content::ConsentAnswerer consent_;
 };
 
 TEST_F(LoadingSceneTest, EntersTheGameSceneOnceTheServiceHasAnswered) {
@@ -219,10 +234,11 @@ TEST_F(LoadingSceneTest, WithoutAnAnswerTheSplashShowsUntilTheTimeOutThenTheGame
     ExpectEnteredOnce();
 }
 
-TEST_F(LoadingSceneTest, WithoutServiceSettingsTheGameStartsAtOnce) {
+TEST_F(LoadingSceneTest, WithoutServiceSettingsTheGameStartsOnceConsentIsAnswered) {
     Start();
-    engine_->Step(kFrame);
-    EXPECT_TRUE(InGame());
+    // No fetch to wait for: the consent panel shows at once, and its tap takes two frames.
+    ASSERT_TRUE(StepUntil([&] { return InGame(); }));
+    EXPECT_LE(engine_->time().FrameCount(), 4);
     ExpectEnteredOnce();
 }
 

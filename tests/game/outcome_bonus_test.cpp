@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "fake_mediation.h"
 #include "game/ads/GorskAds.h"
 #include "game/economy/Collectables.h"
 #include "game/flow/GameManager.h"
@@ -126,11 +127,11 @@ TEST_F(BonusTest, AWatchedRouletteAdStopsTheNeedleAndPaysItsMultiple) {
     auto* claim = Find<eng::ui::Button>("BtnRoulette");
     ASSERT_NE(claim, nullptr);
 
-    GorskAds::StandInRewarded = GorskAds::RewardedAnswer::NoFill;
+    testing_ads::FakeMediation ads(testing_ads::FakeMediation::Rewarded::NoFill);
     claim->Click();
     EXPECT_FALSE(roulette->Stopped());
 
-    GorskAds::StandInRewarded = GorskAds::RewardedAnswer::Reward;
+    ads.rewardedAnswer = testing_ads::FakeMediation::Rewarded::Reward;
     claim->Click();
     EXPECT_TRUE(roulette->Stopped());
     const int m = Roulette::Zone(roulette->NeedleX());

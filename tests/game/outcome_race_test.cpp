@@ -8,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/blur.h"
 #include "engine/ui/button.h"
+#include "fake_mediation.h"
 #include "game/ads/GorskAds.h"
 #include "game/camera/CamFollow.h"
 #include "game/economy/Collectables.h"
@@ -177,8 +178,10 @@ TEST_F(OutcomeTest, GivingUpReloadsAtOnceTheFirstTimeAndAfterTheAdTheSecondTime)
     EXPECT_EQ(Progressions("Fail"), eng::Json::parse(R"([["Fail", "Level 1", "", -1]])"));
     EXPECT_EQ(Ads().interstitials, std::vector<std::string>{"CloseTimeDeath"});
     EXPECT_TRUE(fade->reload);
-    EXPECT_EQ(WinOrDead::DeathNumber, 0);  // the ad closed at once
-    Wod().YouReallyLose();                 // once per level
+    // Too soon after the last interstitial (the scene start) for one: nothing shows, its
+    // callback does not run, and the give-up counts toward "TooManyDeath".
+    EXPECT_EQ(WinOrDead::DeathNumber, 1);
+    Wod().YouReallyLose();  // once per level
     EXPECT_EQ(Ads().interstitials.size(), 1u);
 
     // A second give-up in a row, the first one's ad not closed before its reload.
@@ -203,13 +206,13 @@ TEST_F(OutcomeTest, AWatchedReviveAdBringsTheLastRacerBackIntoTheRace) {
     auto* revive = Find<eng::ui::Button>("BtnRevive");
     ASSERT_NE(revive, nullptr);
 
-    GorskAds::StandInRewarded = GorskAds::RewardedAnswer::Close;
+    testing_ads::FakeMediation ads(testing_ads::FakeMediation::Rewarded::Close);
     revive->Click();
     EXPECT_TRUE(Shown("LosePanel"));
     EXPECT_FALSE(Wod().once);
     EXPECT_FALSE(GameManager::Player->ActiveSelf());
 
-    GorskAds::StandInRewarded = GorskAds::RewardedAnswer::Reward;
+    ads.rewardedAnswer = testing_ads::FakeMediation::Rewarded::Reward;
     revive->Click();
     EXPECT_EQ(Ads().rewarded, (std::vector<std::string>{"Revive", "Revive"}));
     EXPECT_FALSE(Shown("LosePanel"));

@@ -77,13 +77,16 @@ TEST_F(ProcessStateTest, DescriptionsFollowTheStateAndResetRestoresIt) {
 
 TEST_F(ProcessStateTest, RegisteringTwiceKeepsOneEntryPerStatic) {
     KiteflySdk::RegisterProcessState();
+    const std::size_t once = eng::ProcessState::DescribeAll().size();
     KFMediation::ShowBan.Subscribe([] {});
     KiteflySdk::RegisterProcessState();
 
     eng::ProcessState::ResetAll();
 
     EXPECT_TRUE(KFMediation::ShowBan.Empty());
-    EXPECT_EQ(eng::ProcessState::DescribeAll().size(), 5u);
+    // The facades and the described vendor stand-ins, each once.
+    EXPECT_GE(once, 7u);
+    EXPECT_EQ(eng::ProcessState::DescribeAll().size(), once);
 }
 
 }  // namespace

@@ -442,7 +442,7 @@ TEST(ServiceExecutableTest, StartsWithOneCommandAndStopsOnSigterm) {
     const std::string refused = eng::ReadTextFile(err).value_or("");
     EXPECT_NE(refused.find("no service key"), std::string::npos) << refused;
 
-    const pid_t pid = spawn({"--port", "0", "--db", db}, kKey);
+    const pid_t pid = spawn({"--port", "0", "--db", db, "--geo", "US:NA"}, kKey);
     int port = -1;
     for (int i = 0; i < 2500 && port < 0; ++i) {
         const std::string text = eng::ReadTextFile(err).value_or("");
@@ -461,6 +461,9 @@ TEST(ServiceExecutableTest, StartsWithOneCommandAndStopsOnSigterm) {
                    {{"Authorization", Authorization("HMAC", kKey, url)}, {"x-device-id", "d"}});
     ASSERT_TRUE(response);
     EXPECT_EQ(response->body, "[]");
+    const auto located = client.Get("/v1/geo");
+    ASSERT_TRUE(located);
+    EXPECT_EQ(Json::parse(located->body), Json::parse(R"({"countryCode": "US", "region": "NA"})"));
     ::kill(pid, SIGTERM);
     EXPECT_EQ(status(pid), 0);
     const std::string log = eng::ReadTextFile(err).value_or("");
