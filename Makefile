@@ -1,4 +1,5 @@
 # The two commands of the README: `make run` plays the game, `make test` runs every test.
+SHELL := /bin/bash
 BUILD ?= build
 BUILD_ASAN ?= build-asan
 JOBS ?= $(shell nproc)
@@ -16,8 +17,19 @@ build-asan: setup
 	@mkdir -p $(BUILD_ASAN) && cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORUS_WERROR=ON -DTORUS_SANITIZE=ON -DTORUS_BENCH=OFF >$(BUILD_ASAN)/configure.log 2>&1 || { cat $(BUILD_ASAN)/configure.log; exit 1; }
 	@cmake --build $(BUILD_ASAN) -j $(JOBS)
 
+# The game plays against the configuration and tracking service on this machine, started for
+# the run (unless one already listens there) with a key of this checkout's own, kept in the
+# build folder.
+SERVICE_KEY_FILE = $(BUILD)/service.key
+
 run: build
-	@$(BUILD)/bin/torusrun $(ARGS)
+	@test -s $(SERVICE_KEY_FILE) || { LC_ALL=C tr -dc 'A-Za-z0-9' </dev/urandom | head -c 16 >$(SERVICE_KEY_FILE); chmod 600 $(SERVICE_KEY_FILE); }
+	@key=$$(cat $(SERVICE_KEY_FILE)); \
+	KITEFLY_SERVICE_KEY=$$key $(BUILD)/bin/torusrun-service --config app/service/example_config.json \
+	    --db $(BUILD)/torusrun-events.sqlite >$(BUILD)/service.log 2>&1 & service=$$!; \
+	for i in $$(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/8787) 2>/dev/null && break; sleep 0.1; done; \
+	KITEFLY_SERVICE_URL=http://127.0.0.1:8787 KITEFLY_SERVICE_KEY=$$key $(BUILD)/bin/torusrun $(ARGS); \
+	status=$$?; kill $$service 2>/dev/null; wait $$service 2>/dev/null; exit $$status
 
 # Every C++ source of the tree, formatted by the house style in .clang-format.
 SOURCES = $(shell find app bench content engine game sdk tests -name '*.cpp' -o -name '*.h')
