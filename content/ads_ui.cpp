@@ -16,10 +16,6 @@ namespace {
 constexpr glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a};
 }
-Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    return {anchor, anchor, position, size};
-}
-
 // Top right, under the gem counter: a dark disc, a yellow ring emptying clockwise from the
 // top, and "0:05" ... "0:00". Hidden at scale 0 until the pacing shows it.
 void BuildHalfTimeBadge(GameSceneUi& ui, GorskAds& ads) {

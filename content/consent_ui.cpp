@@ -27,10 +27,6 @@ constexpr glm::vec4 kInk = Rgb(36, 32, 72);
 constexpr glm::vec4 kAccent = Rgb(92, 54, 196);
 constexpr glm::vec4 kQuiet = Rgb(226, 222, 244);
 
-Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    return {anchor, anchor, position, size};
-}
-
 constexpr const char* kNotice =
     "We and our partners use data about your device and how you play to keep Torus Run free: "
     "to measure the game, improve it and show ads that suit you. You can read who our partners "

@@ -12,7 +12,6 @@
 #include "game/economy/Gem.h"
 #include "game/economy/GemManager.h"
 #include "game/economy/KeyUp.h"
-#include "game/economy/Offline.h"
 #include "game/economy/Shop.h"
 #include "game/flow/GameManager.h"
 
@@ -33,10 +32,6 @@ constexpr glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) {
 constexpr glm::vec4 kWhite{1, 1, 1, 1};
 constexpr glm::vec4 kInk = Rgb(20, 48, 92);  // text shadows and outlines
 constexpr glm::vec4 kGemBlue = Rgb(70, 220, 255);
-
-Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    return {anchor, anchor, position, size};
-}
 
 // A text over its drop shadow: the shadow text is the element, its first child the face a
 // little higher, both always reading the same.
@@ -263,12 +258,9 @@ void BuildEconomyUi(GameSceneUi& ui) {
 
     auto& shop = ui.engine.CreateObject("Shop");
     shop.AddComponent<Shop>();
-    auto& popup = ui.engine.CreateObject("Popup");
-    popup.AddComponent<Offline>();
 
     hub.collectables = &store;
     hub.shop = &shop;
-    hub.popup = &popup;
     hub.gemUitr = &gemUi;
     hub.keyManagerUI = &keyUi;
 }

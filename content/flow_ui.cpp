@@ -26,10 +26,6 @@ constexpr glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) {
 constexpr glm::vec4 kBrand = Rgb(92, 54, 196);  // the fade's colour
 constexpr glm::vec4 kInk = Rgb(20, 48, 92);
 
-Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    return {anchor, anchor, position, size};
-}
-
 const std::vector<std::string>& Tips() {
     static const std::vector<std::string> tips = {
         "Collect the rings of your colour to grow!",

@@ -106,8 +106,13 @@ void BuildSceneAroundTheCourse(eng::Engine& engine, bool courses) {
     BuildEconomyUi(ui);
     BuildFlowUi(ui);
     BuildWorlds(ui);
+    BuildLeaderboardUi(ui);
     BuildOutcomeUi(ui);
+    BuildBattleUi(ui);
+    BuildLootboxUi(ui);
+    BuildOfflineUi(ui);
     BuildAdsUi(ui);
+    BuildShopUi(ui);
 
     // The scene's surroundings, the racers' name banners and the joystick.
     AddEnvironment(engine);

@@ -1,8 +1,9 @@
 #pragma once
 // The game scene's screens and managers' scene content, each built by its room's builder.
 // The scene builder creates the hub, the racers and the canvases, then calls the builders in
-// this order: home screen, economy, flow, worlds, outcome, ads. A builder wires the hub's (and
-// its managers') references to what it builds, and finds what earlier builders made by name.
+// this order: home screen, economy, flow, worlds, outcome, offline popup, ads. A builder wires the
+// hub's (and its managers') references to what it builds, and finds what earlier builders made by
+// name.
 namespace eng {
 class Engine;
 class GameObject;
@@ -30,9 +31,20 @@ void BuildEconomyUi(GameSceneUi& ui);
 void BuildFlowUi(GameSceneUi& ui);
 // The worlds (scenery, sky and fog by world) and the progress panel.
 void BuildWorlds(GameSceneUi& ui);
+// The weekly leaderboard (found by name by the outcome) and the name's on-screen keyboard.
+void BuildLeaderboardUi(GameSceneUi& ui);
 // Win and lose screens, the home bar, the count-up text, bonuses, the progress bar.
 void BuildOutcomeUi(GameSceneUi& ui);
+// Battle mode: the match board and round result, the battle start screen with its opponent
+// search, the round screen before later races (after the outcome's panels).
+void BuildBattleUi(GameSceneUi& ui);
+// The lootbox room shown after a won level with three keys (after the outcome's panels).
+void BuildLootboxUi(GameSceneUi& ui);
+// The "WELCOME BACK!" popup of the gems earned while away, above the end screens.
+void BuildOfflineUi(GameSceneUi& ui);
 // The ad pacing's countdown badge and the connectivity check with its offline overlay.
 void BuildAdsUi(GameSceneUi& ui);
+// The colour and hat shops with their display model, opened from the home screen.
+void BuildShopUi(GameSceneUi& ui);
 
 }  // namespace content

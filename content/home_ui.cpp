@@ -89,8 +89,7 @@ void BuildHomeScreen(GameSceneUi& ui) {
         Outlined(MakeText(banner.gameObject(), "LevelText", Stretch(), "Level  1", 62), 0.3f);
     if (auto* level = ui.hub.GetComponent<Level>()) level->tmPro2 = &levelText;
 
-    // Battle mode does not exist yet: its button stays wired to the hub but hidden, rather
-    // than a control that does nothing.
+    // The battle button; battle mode wires its click and hides it on the first level.
     auto& battle = MakeButton(menuUi, "BtnBattle", {{0.5f, 0.2f}, {0.5f, 0.2f}, {0, 0}, {360, 140}},
                               "BATTLE", {1.0f, 0.55f, 0.1f, 1.0f});
     battle.GetComponent<eng::ui::Image>()->sprite = "RoundedRect";
@@ -98,7 +97,6 @@ void BuildHomeScreen(GameSceneUi& ui) {
                             {1, 0.2f, 0.2f, 1});
     notif.sprite = "Circle";
     notif.raycastTarget = false;
-    battle.gameObject().SetActive(false);
 
     // Diagnostics: the scenario runner reports them whether shown or not.
     auto& debug =

@@ -1,5 +1,5 @@
 // The end of a race on screen: the win panel with its roulette, the lose panel with the revive
-// offer, the treasure room's entry, the in-race home bar with the progress bar, the count-up
+// offer, the in-race home bar with the progress bar, the count-up
 // text, the floating numbers and the praise popup. Panels start hidden.
 #include <string>
 
@@ -45,29 +45,6 @@ constexpr glm::vec4 kBlueTop = Rgb(57, 208, 251);
 constexpr glm::vec4 kOrange = Rgb(233, 128, 69);
 constexpr glm::vec4 kOrangeTop = Rgb(233, 174, 85);
 constexpr glm::vec4 kRed = Rgb(235, 70, 90);
-
-Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    return {anchor, anchor, position, size};
-}
-// A share of the parent's rectangle: grows and shrinks with it.
-Anchor Frac(float x0, float y0, float x1, float y1) { return {{x0, y0}, {x1, y1}, {0, 0}, {0, 0}}; }
-
-eng::ui::Image& Rounded(eng::GameObject& parent, const std::string& name, const Anchor& a,
-                        glm::vec4 color) {
-    auto& img = MakeImage(parent, name, a, color);
-    img.sprite = "RoundedRect";
-    img.type = eng::ui::ImageType::Sliced;
-    img.raycastTarget = false;
-    return img;
-}
-
-eng::ui::Image& Icon(eng::GameObject& parent, const std::string& name, const Anchor& a,
-                     const std::string& sprite, glm::vec4 color = kWhite) {
-    auto& img = MakeImage(parent, name, a, color);
-    img.sprite = sprite;
-    img.raycastTarget = false;
-    return img;
-}
 
 // A text that shrinks with its box, so it follows the pop-in scale of its panel part.
 eng::ui::Text& Label(eng::GameObject& parent, const std::string& name, const Anchor& a,
@@ -309,32 +286,6 @@ void BuildLosePanel(GameSceneUi& ui, WinOrDead& wod) {
     panel.SetActive(false);
 }
 
-// The treasure room's entry while the player holds three keys: the claim pays the race's gems
-// the usual way, and the payout's reload follows.
-void BuildTreasure(GameSceneUi& ui, WinOrDead& wod) {
-    auto& panel = MakePanel(ui.endCanvas, "Treasure", Stretch());
-    Dim(panel, 0.75f).SetAlpha(1.0f);
-    auto& card =
-        Rounded(panel, "Card", At({0.5f, 0.5f}, {0, 60}, {700, 760}), Rgb(40, 52, 120, 0.95f));
-    Label(card.gameObject(), "Title", At({0.5f, 1}, {0, -90}, {640, 110}), "TREASURE ROOM", 72,
-          kGold);
-    for (int i = 0; i < 3; ++i) {
-        Icon(card.gameObject(), "Key" + std::to_string(i),
-             At({0.5f, 0.5f}, {(i - 1) * 150.0f, 90}, {120, 120}), "Key", kGold);
-    }
-    Label(card.gameObject(), "Text", At({0.5f, 0.5f}, {0, -60}, {620, 80}), "You found 3 keys!",
-          50);
-    auto& claim = BigButton(card.gameObject(), "BtnTreasureClaim",
-                            At({0.5f, 0}, {0, 130}, {520, 150}), "CLAIM", kOrange, kOrangeTop, 68);
-    eng::Ref<eng::ui::Button> claimRef(&claim);
-    ClickTo(claim, [claimRef] {
-        if (claimRef) claimRef->interactable = false;  // one payout
-        if (GameManager::CollectablesScr) GameManager::CollectablesScr->NoThanksEndGame();
-    });
-    wod.treasure = &panel;
-    panel.SetActive(false);
-}
-
 // The race's top bar: home, and the progress from this level to the next.
 void BuildHomeBar(GameSceneUi& ui, WinOrDead& wod) {
     auto& bar = MakePanel(ui.gameCanvas, "HomeUI", At({0.5f, 1}, {0, -170}, {828, 110}));
@@ -395,7 +346,6 @@ void BuildOutcomeUi(GameSceneUi& ui) {
 
     BuildWinPanel(ui, *wod, *counter);
     BuildLosePanel(ui, *wod);
-    BuildTreasure(ui, *wod);
     BuildHomeBar(ui, *wod);
     BuildPraise(ui);
 

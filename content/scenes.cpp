@@ -62,10 +62,6 @@ namespace {
 constexpr glm::vec4 Rgb(int r, int g, int b, float a = 1.0f) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a};
 }
-Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    return {anchor, anchor, position, size};
-}
-
 // A logo: a group, so that its images and texts fade together; it starts invisible.
 eng::ui::CanvasGroup& MakeLogo(eng::GameObject& parent, const std::string& name, const Anchor& a) {
     auto& group = MakePanel(parent, name, a).AddComponent<eng::ui::CanvasGroup>();

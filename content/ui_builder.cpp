@@ -56,4 +56,21 @@ eng::ui::Button& MakeButton(eng::GameObject& parent, std::string name, const Anc
     return button;
 }
 
+eng::ui::Image& Rounded(eng::GameObject& parent, const std::string& name, const Anchor& a,
+                        glm::vec4 color) {
+    auto& img = MakeImage(parent, name, a, color);
+    img.sprite = "RoundedRect";
+    img.type = eng::ui::ImageType::Sliced;
+    img.raycastTarget = false;
+    return img;
+}
+
+eng::ui::Image& Icon(eng::GameObject& parent, const std::string& name, const Anchor& a,
+                     const std::string& sprite, glm::vec4 color) {
+    auto& img = MakeImage(parent, name, a, color);
+    img.sprite = sprite;
+    img.raycastTarget = false;
+    return img;
+}
+
 }  // namespace content

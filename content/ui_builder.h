@@ -31,4 +31,19 @@ eng::ui::Button& MakeButton(eng::GameObject& parent, std::string name, const Anc
                             std::string label, glm::vec4 color = {1, 1, 1, 1});
 Anchor Stretch();
 
+// A rectangle of `size` at `position` from one anchor point of the parent.
+inline Anchor At(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    return {anchor, anchor, position, size};
+}
+// A share of the parent's rectangle: grows and shrinks with it.
+inline Anchor Frac(float x0, float y0, float x1, float y1) {
+    return {{x0, y0}, {x1, y1}, {0, 0}, {0, 0}};
+}
+// A rounded, nine-sliced panel that lets taps through.
+eng::ui::Image& Rounded(eng::GameObject& parent, const std::string& name, const Anchor& a,
+                        glm::vec4 color);
+// A picture that lets taps through.
+eng::ui::Image& Icon(eng::GameObject& parent, const std::string& name, const Anchor& a,
+                     const std::string& sprite, glm::vec4 color = {1, 1, 1, 1});
+
 }  // namespace content

@@ -105,7 +105,10 @@ std::vector<RichItem> ParseRichText(std::string_view s) {
             if (close != std::string_view::npos) {
                 const std::string_view tag = s.substr(i + 1, close - i - 1);
                 bool known = false;
-                if (tag == "/color") {
+                if (tag == "lt") {
+                    out.push_back({RichItem::Kind::Glyph, U'<', 0, current()});
+                    known = true;
+                } else if (tag == "/color") {
                     if (!colors.empty()) colors.pop_back();
                     known = true;
                 } else if (tag.starts_with("color=")) {
@@ -134,6 +137,18 @@ std::vector<RichItem> ParseRichText(std::string_view s) {
         } else if (cp != U'\r') {
             out.push_back({RichItem::Kind::Glyph, cp, 0, current()});
         }
+    }
+    return out;
+}
+
+std::string EscapeRichText(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == '<')
+            out += "<lt>";
+        else
+            out += c;
     }
     return out;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Rich text as the game writes it: UTF-8 with <color=...>...</color> and <sprite=N> tags.
 // Colours are "#RGB", "#RRGGBB", "#RRGGBBAA" or a name (black, blue, green, orange, purple,
-// red, white, yellow), quoted or not. A tag that is not one of these shows as written.
+// red, white, yellow), quoted or not. <lt> draws a "<". A tag that is not one of these shows as
+// written.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,5 +24,8 @@ std::vector<RichItem> ParseRichText(std::string_view utf8);
 // The text without its tags, as a reader sees it (sprites left out).
 std::u32string PlainText(std::string_view utf8);
 std::optional<glm::vec4> ParseColorName(std::string_view value);
+// Text from outside (a name the player typed) made to show exactly as written: every "<"
+// becomes <lt>, so nothing in it reads as a tag.
+std::string EscapeRichText(std::string_view utf8);
 
 }  // namespace eng

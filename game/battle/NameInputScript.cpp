@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/platform/prefs.h"
+#include "engine/render/rich_text.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/rect_transform.h"
 #include "game/camera/FaceCam.h"
@@ -14,21 +15,23 @@ constexpr float kBubbleY = -134.0f;
 constexpr float kBubbleRise = 5.0f;
 constexpr float kBubbleSeconds = 1.0f;
 
-// A typed name is shown as typed: a word joiner after every "<" keeps the renderers from
-// reading colour or sprite tags in it, and draws nothing.
-std::string Literal(const std::string& name) {
-    std::string out;
-    out.reserve(name.size());
-    for (char c : name) {
-        out += c;
-        if (c == '<') out += "\u2060";
-    }
-    return out;
-}
+// A name is shown as written: markup in it is text.
+std::string Literal(const std::string& name) { return eng::EscapeRichText(name); }
 
 }  // namespace
 
 std::string NameInputScript::DisplayName(const std::string& typed) { return Literal(typed); }
+
+std::string NameInputScript::Capped(const std::string& name) {
+    // Cut between whole UTF-8 characters, never inside one.
+    std::size_t i = 0;
+    for (int count = 0; i < name.size(); ++count) {
+        if (count == kMaxNameLength) return name.substr(0, i);
+        ++i;
+        while (i < name.size() && (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) ++i;
+    }
+    return name;
+}
 
 void NameInputScript::Awake() {
     _fc.Reset(GetComponent<FaceCam>());
@@ -43,8 +46,9 @@ void NameInputScript::Start() {
                 if (self) self->SetName();
             });
     }
-    _playerName =
-        eng::Prefs::HasKey(kNameKey) ? eng::Prefs::GetString(kNameKey) : std::string(kDefaultName);
+    // A saved name longer than a banner takes is shown cut; the save keeps it whole.
+    _playerName = Capped(eng::Prefs::HasKey(kNameKey) ? eng::Prefs::GetString(kNameKey)
+                                                      : std::string(kDefaultName));
     if (_playerName == kDefaultName && bubble) {
         // Invites a first name: bobs until the player sets one.
         auto& tweens = eng::Tweens(engine());
@@ -73,14 +77,14 @@ void NameInputScript::Start() {
 }
 
 void NameInputScript::LateUpdate() {
-    if (fieldLabel && userInputField) fieldLabel->text = Literal(userInputField->text());
+    if (fieldLabel && userInputField) fieldLabel->text = Literal(Capped(userInputField->text()));
 }
 
 void NameInputScript::OnDestroy() { StopBubble(); }
 
 void NameInputScript::SetName() {
     // An empty name is accepted and kept as typed.
-    _playerName = userInputField ? userInputField->text() : std::string();
+    _playerName = Capped(userInputField ? userInputField->text() : std::string());
     const std::string shown = Literal(_playerName);
     if (_userName) _userName->text = shown;
     eng::Prefs::SetString(kNameKey, _playerName);

@@ -19,6 +19,8 @@ class NameInputScript : public eng::Component {
 public:
     static constexpr const char* kNameKey = "PlayerName";
     static constexpr const char* kDefaultName = "Player";
+    // Characters of a name: as many as a banner and a board row show comfortably.
+    static constexpr int kMaxNameLength = 14;
 
     eng::Ref<eng::ui::InputField> userInputField;
     eng::Ref<eng::GameObject> bubble;
@@ -37,6 +39,8 @@ public:
     const std::string& PlayerName() const { return _playerName; }
     // How a typed name is shown: as written, markup included.
     static std::string DisplayName(const std::string& typed);
+    // The name cut to kMaxNameLength characters.
+    static std::string Capped(const std::string& name);
     eng::Json Describe() const override;
 
 private:

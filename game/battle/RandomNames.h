@@ -8,8 +8,9 @@
 #include "engine/core/ref.h"
 
 namespace eng {
+class Random;
 class TextMesh;
-}
+}  // namespace eng
 class FaceCam;
 
 class RandomNames : public eng::Component {
@@ -22,6 +23,9 @@ public:
 
     void Awake() override;
     void Update() override;
+
+    // One random full name ("Mila Okafor"), for rivals who need a person's name.
+    static std::string PersonName(eng::Random& random);
 
     eng::Json Describe() const override;
 

@@ -71,6 +71,11 @@ void GemManager::Update() {
                 nextgo->SetActive(true);
                 if (_winOrDead) _winOrDead->CheckKeysGame();
             }
+        } else if (prevGo || nextgo) {
+            // A payout handed panels (the lootbox claim) switches them and stays in the scene:
+            // the win screen shown next pays the race's gems and reloads.
+            if (prevGo) prevGo->SetActive(false);
+            if (nextgo) nextgo->SetActive(true);
         } else {
             _reloadWaiting = true;
             StartRoutine(ReloadWhenLevelSaved(0.0f));

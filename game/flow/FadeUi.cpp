@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "game/economy/ShopSkybox.h"
 #include "game/flow/GameManager.h"
 
 void FadeUi::OnEnable() {
@@ -12,9 +13,8 @@ void FadeUi::OnEnable() {
 }
 
 void FadeUi::EnterSky() {
-    // The shops' sky switcher does not exist yet; with it, the sky follows `_open` here
-    // (ShopSkybox::EnterSky(_open)). Until then there is no sky to switch.
-    (void)skopskybox;
+    // The sky follows the shop panel: the shop's sky while one is open.
+    if (skopskybox) skopskybox->EnterSky(_open);
 }
 
 void FadeUi::Update() {

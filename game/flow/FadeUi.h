@@ -17,7 +17,7 @@ public:
     static constexpr float kSpeed = 7.5f;
 
     eng::Ref<eng::GameObject> keys;   // the home screen's key counter
-    eng::Ref<ShopSkybox> skopskybox;  // the shops' sky switcher (none until the shops exist)
+    eng::Ref<ShopSkybox> skopskybox;  // the shops' sky switcher
     bool startGame = false;
     eng::Ref<GameManager> gm;
 

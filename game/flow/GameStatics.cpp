@@ -4,6 +4,7 @@
 #include "game/ads/GorskAds.h"
 #include "game/battle/Battle.h"
 #include "game/battle/StartBattle.h"
+#include "game/economy/TreasureHuntGameController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelPattern.h"
@@ -23,6 +24,9 @@ void RegisterProcessState() {
     eng::ProcessState::Register("WinOrDead", &WinOrDead::ResetStatics, &WinOrDead::DescribeStatics);
     eng::ProcessState::Register("StartBattle", &StartBattle::ResetStatics,
                                 &StartBattle::DescribeStatics);
+    eng::ProcessState::Register("TreasureHunt.GameController",
+                                &TreasureHunt::GameController::ResetStatics,
+                                &TreasureHunt::GameController::DescribeStatics);
 }
 
 }  // namespace game

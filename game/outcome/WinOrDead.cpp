@@ -180,7 +180,11 @@ void WinOrDead::LaunchEndLevel() {
     CheckKeysGame();
 }
 
-bool WinOrDead::EndLevelPending() const { return _wonPending && _endLevelOnce; }
+bool WinOrDead::EndLevelPending() const {
+    // A battle race's result must be seen before the payout reloads the scene.
+    if (Battle::BattleOn && battleBoard && battleBoard->HoldsReload()) return true;
+    return _wonPending && _endLevelOnce;
+}
 
 void WinOrDead::CheckKeysGame() {
     if (GameManager::GorskAds) GameManager::GorskAds->LaunchInterstitial("End", nullptr);

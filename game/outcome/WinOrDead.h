@@ -77,8 +77,8 @@ public:
     static void ReloadSceneWhenLose();
     static void DeathNumberReset();
 
-    // True from a won race outside battle mode until the level advance has run: the payout's
-    // reload waits on it so the level and pattern counters are saved first.
+    // True from a won race outside battle mode until the level advance has run, and while a
+    // battle race's result is still on screen: the payout's reload waits on it.
     bool EndLevelPending() const;
 
     // Podium factor by place: 3 first, 2 second, 1 otherwise.

@@ -446,3 +446,41 @@ TEST_F(SimTest, TheHomeScreenShowsTheLevelAndKeepsTheDiagnosticsInAHiddenPanel) 
 }
 
 }  // namespace
+
+TEST_F(SimTest, RunsOnOneDataFolderOfferTheGemsEarnedSinceTheLastQuit) {
+    // Each run enters through the loading scene and quits at its end, as a player's session.
+    auto session = [&](const char* now, bool collect) {
+        Json scenario = Json::parse(R"({"steps": [{"frames": 10}], "report": ["Popup"]})");
+        scenario["now"] = now;
+        if (collect) {
+            scenario["steps"].push_back({{"press", "BtnCollect"}});
+            scenario["steps"].push_back({{"seconds", 2}});
+        }
+        return Run(scenario, "data");
+    };
+    auto offline = [](const Json& r) { return r["objects"]["Popup"]["components"]["Offline"]; };
+
+    const Json first = session("2026-12-23T10:00:00Z", false);  // a fresh install
+    EXPECT_EQ(offline(first)["shown"], false);
+    EXPECT_EQ(first["prefs"]["Last_Login"], "nothing");
+
+    const Json back = session("2026-12-23T10:10:00Z", true);  // ten minutes after that quit
+    EXPECT_EQ(offline(back)["earn"], 0) << "paid";
+    EXPECT_EQ(offline(back)["shown"], false);
+    EXPECT_EQ(back["prefs"]["Collectables"], 150);
+    EXPECT_EQ(back["prefs"]["Last_Login"], "nothing");
+
+    const struct {
+        const char* now;
+        int earn;
+        bool shown;
+    } later[] = {{"2026-12-23T10:12:00Z", 20, false},    // two minutes after the last quit
+                 {"2026-12-23T10:05:00Z", -50, false},   // the clock turned back
+                 {"2026-12-23T16:00:00Z", 2000, true}};  // hours later, capped
+    for (const auto& c : later) {
+        SCOPED_TRACE(c.now);
+        const Json r = session(c.now, false);
+        EXPECT_EQ(offline(r)["earn"], c.earn);
+        EXPECT_EQ(offline(r)["shown"], c.shown);
+    }
+}

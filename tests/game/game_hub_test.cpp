@@ -227,8 +227,9 @@ TEST_F(GameSceneTest, BattleOverMakesTheNextSetUpPressTheBattleButton) {
     auto* battle = Find<eng::ui::Button>("BtnBattle");
     EXPECT_EQ(battle->ClickCount(), 1);
     EXPECT_FALSE(GameManager::Start);
-    // The level start clears the flag, so the reload after it presses nothing.
-    Tap({600, 896});
+    // The level start clears the flag, so the reload after it presses nothing. (The pressed
+    // button opened the battle start screen, which keeps taps from starting the race.)
+    engine.FindObjectOfType<GameManager>()->StartLevel();
     GameManager::Reload();
     Frames(1);
     EXPECT_EQ(Find<eng::ui::Button>("BtnBattle")->ClickCount(), 0);

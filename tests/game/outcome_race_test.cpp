@@ -136,11 +136,12 @@ TEST_F(OutcomeTest, AWinHoldingThreeKeysOpensTheTreasureInsteadOfPayingAtOnce) {
     Frames(70);
     EXPECT_TRUE(Shown("Treasure"));
     EXPECT_EQ(eng::Prefs::GetInt("level"), 2);
-    // The claim pays the race's gems the usual way.
+    // A claim with nothing found moves on to the win screen, which pays the race's gems.
     auto* claim = Find<eng::ui::Button>("BtnTreasureClaim");
     ASSERT_NE(claim, nullptr);
     claim->Click();
-    EXPECT_NE(engine.FindObjectOfType<GemManager>(), nullptr);
+    EXPECT_EQ(engine.FindObjectOfType<GemManager>(), nullptr);
+    EXPECT_TRUE(Shown("WinPanel"));
     EXPECT_FALSE(claim->interactable);
 }
 

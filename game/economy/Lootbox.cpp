@@ -1,0 +1,10 @@
+#include "game/economy/Lootbox.h"
+
+namespace TreasureHunt {
+
+eng::Json Lootbox::Describe() const {
+    return {{"rewardImage", rewardImage ? rewardImage->sprite : ""},
+            {"rewardText", rewardText ? rewardText->text : ""}};
+}
+
+}  // namespace TreasureHunt
