@@ -90,8 +90,10 @@ void BuildHomeScreen(GameSceneUi& ui) {
     if (auto* level = ui.hub.GetComponent<Level>()) level->tmPro2 = &levelText;
 
     // The battle button; battle mode wires its click and hides it on the first level.
-    auto& battle = MakeButton(menuUi, "BtnBattle", {{0.5f, 0.2f}, {0.5f, 0.2f}, {0, 0}, {360, 140}},
-                              "BATTLE", {1.0f, 0.55f, 0.1f, 1.0f});
+    // On the right of the play band, clear of the upgrade panel and the offers.
+    auto& battle =
+        MakeButton(menuUi, "BtnBattle", {{0.8f, 0.56f}, {0.8f, 0.56f}, {0, 0}, {280, 110}},
+                   "BATTLE", {1.0f, 0.55f, 0.1f, 1.0f});
     battle.GetComponent<eng::ui::Image>()->sprite = "RoundedRect";
     auto& notif = MakeImage(battle.gameObject(), "Notif", {{1, 1}, {1, 1}, {-10, -10}, {50, 50}},
                             {1, 0.2f, 0.2f, 1});

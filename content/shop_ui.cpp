@@ -402,7 +402,7 @@ void BuildShopUi(GameSceneUi& ui) {
 
     // The home screen's two shop buttons, on the left across from the gem offer.
     eng::GameObject* menu = hub.menuUi ? hub.menuUi.get() : &ui.menuCanvas;
-    auto& colourButton = PanelButton(*menu, "BtnShopColour", At({0, 1}, {120, -600}, {200, 96}), "",
+    auto& colourButton = PanelButton(*menu, "BtnShopColour", At({0, 1}, {120, -720}, {200, 96}), "",
                                      Rgb(137, 76, 255));
     for (int i = 0; i < 3; ++i) {
         auto& dot =
@@ -414,7 +414,7 @@ void BuildShopUi(GameSceneUi& ui) {
     }
     colourButton.onClick.AddListener(openColours);
     auto& hatButton =
-        PanelButton(*menu, "BtnShopHat", At({0, 1}, {120, -720}, {200, 96}), "", Rgb(255, 140, 40));
+        PanelButton(*menu, "BtnShopHat", At({0, 1}, {120, -840}, {200, 96}), "", Rgb(255, 140, 40));
     auto& hatIcon = MakeImage(hatButton.gameObject(), "Icon", At({0.5f, 0.5f}, {0, 4}, {76, 76}));
     hatIcon.sprite = "ShopHat1";
     hatIcon.raycastTarget = false;
