@@ -36,6 +36,7 @@
 #include "game/flow/LevelPattern.h"
 #include "game/outcome/WinOrDead.h"
 #include "game/racers/PlayerMovement.h"
+#include "sdk/vendors/AdNetwork.h"
 #include "sdk/vendors/VendorOutbox.h"
 
 namespace {
@@ -477,6 +478,11 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
     eng::Engine engine;
     content::SetUpEngine(engine);
     ChooseNetwork(o, engine);
+    // The autopilot watches each ad to its end, as the headless runs do; a player closes them.
+    if (o.autopilot) {
+        Vendors::AdNetwork::Script(Vendors::AdNetwork::InterOutcome::Show,
+                                   Vendors::AdNetwork::RewardedOutcome::Reward);
+    }
     auto& renderer = engine.AddSystem<eng::gl::GlRenderer>(engine, window);
     if (!renderer.Ready()) {
         std::cerr << "torusrun: the renderer did not start: " << renderer.Error() << "\n";
