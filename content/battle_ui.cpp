@@ -174,19 +174,26 @@ void BuildResult(GameSceneUi& ui, Battle& battle) {
     auto send = [b] {
         if (b) b->SendEndRound();
     };
-    auto& next = Pill(root, "Skip3", At({0.5f, 0}, {0, 250}, {460, 130}), "NEXT ROUND", kGreen);
+    auto& next = Pill(root, "Skip3", At({0.5f, 0}, {0, 290}, {460, 130}), "NEXT ROUND", kGreen);
     OnClick(next, send);
     auto& nextNo =
-        MakeButton(root, "Skip3No", At({0.5f, 0}, {0, 120}, {300, 80}), "Skip", {0, 0, 0, 0});
+        MakeButton(root, "Skip3No", At({0.5f, 0}, {0, 170}, {300, 80}), "Skip", {0, 0, 0, 0});
     OnClick(nextNo, send);
-    auto& again = Pill(root, "Skip", At({0.5f, 0}, {0, 250}, {460, 130}), "PLAY AGAIN", kGreen);
+    auto& again = Pill(root, "Skip", At({0.5f, 0}, {0, 290}, {460, 130}), "PLAY AGAIN", kGreen);
     OnClick(again, [b, gm] {
         if (b) b->SendEndRound();
         if (gm) gm->BattleOver();
     });
     auto& home =
-        MakeButton(root, "SkipNo", At({0.5f, 0}, {0, 120}, {300, 80}), "Home", {0, 0, 0, 0});
+        MakeButton(root, "SkipNo", At({0.5f, 0}, {0, 170}, {300, 80}), "Home", {0, 0, 0, 0});
     OnClick(home, send);
+    // The two quiet links pop in by scale: a one-line label keeps its words whole meanwhile.
+    for (eng::ui::Button* link : {&nextNo, &home}) {
+        if (auto* label = link->gameObject().GetComponentInChildren<eng::ui::Text>(true)) {
+            label->wordWrapping = false;
+            label->enableAutoSizing = true;
+        }
+    }
     battle.skip3 = &next.gameObject();
     battle.skip3No = &nextNo.gameObject();
     battle.skip = &again.gameObject();

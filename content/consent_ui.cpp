@@ -42,6 +42,7 @@ constexpr const char* kPartners =
 eng::GameObject& MakeCard(eng::GameObject& root, const std::string& name, float height) {
     auto& card = MakeImage(root, name, At({0.5f, 0.5f}, {0, 0}, {720, height}), kCard);
     card.sprite = "RoundedRect";
+    card.type = eng::ui::ImageType::Sliced;  // round corners, not an oval, at any size
     return card.gameObject();
 }
 
@@ -58,6 +59,7 @@ eng::ui::Button& MakeWideButton(eng::GameObject& parent, const std::string& name
                               primary ? kAccent : kQuiet);
     if (auto* image = button.gameObject().GetComponent<eng::ui::Image>()) {
         image->sprite = "RoundedRect";
+        image->type = eng::ui::ImageType::Sliced;
     }
     if (eng::Transform* caption = button.gameObject().transform().Child(0)) {
         if (auto* text = caption->gameObject().GetComponent<eng::ui::Text>()) {

@@ -56,26 +56,6 @@ eng::ui::Text& Label(eng::GameObject& parent, const std::string& name, const Anc
     return t;
 }
 
-eng::ui::Button& BigButton(eng::GameObject& parent, const std::string& name, const Anchor& a,
-                           const std::string& label, glm::vec4 bottom, glm::vec4 top,
-                           float fontSize) {
-    auto& o = MakePanel(parent, name, a);
-    auto& face = o.AddComponent<eng::ui::Image>();
-    face.sprite = "RoundedRect";
-    face.type = eng::ui::ImageType::Sliced;
-    face.color = bottom * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
-    auto& button = o.AddComponent<eng::ui::Button>();
-    Rounded(o, "Face", Frac(0.01f, 0.07f, 0.99f, 0.97f), bottom);
-    Rounded(o, "Shine", Frac(0.01f, 0.52f, 0.99f, 0.97f), top);
-    Label(o, "Label", Frac(0.04f, 0.1f, 0.96f, 0.9f), label, fontSize);
-    return button;
-}
-
-void VideoMark(eng::GameObject& parent, const Anchor& a) {
-    auto& plate = Rounded(parent, "VideoMark", a, kRed);
-    Icon(plate.gameObject(), "Play", {{0.2f, 0.15f}, {0.85f, 0.85f}, {0, 0}, {0, 0}}, "Arrow");
-}
-
 // The closed chest pops and vanishes, uncovering the reward drawn under it.
 eng::AnimatorController BoxController() {
     eng::AnimatorController c;

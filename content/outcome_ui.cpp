@@ -70,29 +70,6 @@ eng::ui::Text& ShadowedLabel(eng::GameObject& parent, const std::string& name, c
     return shadow;
 }
 
-// A big rounded button: a darker rim, a lighter upper half and a clear label.
-eng::ui::Button& BigButton(eng::GameObject& parent, const std::string& name, const Anchor& a,
-                           const std::string& label, glm::vec4 bottom, glm::vec4 top,
-                           float fontSize = 56.0f) {
-    auto& o = MakePanel(parent, name, a);
-    auto& face = o.AddComponent<eng::ui::Image>();
-    face.sprite = "RoundedRect";
-    face.type = eng::ui::ImageType::Sliced;
-    face.color = bottom * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
-    auto& button = o.AddComponent<eng::ui::Button>();
-    Rounded(o, "Face", Frac(0.01f, 0.07f, 0.99f, 0.97f), bottom);
-    Rounded(o, "Shine", Frac(0.01f, 0.52f, 0.99f, 0.97f), top);
-    // Inset by anchors, so the label shrinks to nothing with its button.
-    Label(o, "Label", Frac(0.04f, 0.1f, 0.96f, 0.9f), label, fontSize);
-    return button;
-}
-
-// The mark of an offer paid by watching a video: a play sign on a red plate.
-void VideoMark(eng::GameObject& parent, const Anchor& a) {
-    auto& plate = Rounded(parent, "VideoMark", a, kRed);
-    Icon(plate.gameObject(), "Play", {{0.2f, 0.15f}, {0.85f, 0.85f}, {0, 0}, {0, 0}}, "Arrow");
-}
-
 // The dim behind a panel: its own alpha is animated, its group keeps the scene visible through it.
 eng::ui::Image& Dim(eng::GameObject& panel, float opacity) {
     auto& group = MakePanel(panel, "DimGroup", Stretch());

@@ -73,4 +73,40 @@ eng::ui::Image& Icon(eng::GameObject& parent, const std::string& name, const Anc
     return img;
 }
 
+eng::ui::Text& FittedLabel(eng::GameObject& parent, const std::string& name, const Anchor& a,
+                           const std::string& text, float size, glm::vec4 color) {
+    constexpr glm::vec4 kInk{20 / 255.0f, 48 / 255.0f, 92 / 255.0f, 1.0f};
+    auto& t = MakeText(parent, name, a, text, size);
+    t.color = color;
+    t.outlineColor = kInk;
+    t.outlineWidth = 0.25f;
+    t.wordWrapping = false;
+    t.enableAutoSizing = true;
+    t.fontSizeMin = 1.0f;
+    t.fontSizeMax = size;
+    return t;
+}
+
+eng::ui::Button& BigButton(eng::GameObject& parent, const std::string& name, const Anchor& a,
+                           const std::string& label, glm::vec4 bottom, glm::vec4 top,
+                           float fontSize) {
+    auto& o = MakePanel(parent, name, a);
+    auto& face = o.AddComponent<eng::ui::Image>();
+    face.sprite = "RoundedRect";
+    face.type = eng::ui::ImageType::Sliced;
+    face.color = bottom * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+    auto& button = o.AddComponent<eng::ui::Button>();
+    Rounded(o, "Face", Frac(0.01f, 0.07f, 0.99f, 0.97f), bottom);
+    Rounded(o, "Shine", Frac(0.01f, 0.52f, 0.99f, 0.97f), top);
+    // Inset by anchors, so the label shrinks to nothing with its button.
+    FittedLabel(o, "Label", Frac(0.04f, 0.1f, 0.96f, 0.9f), label, fontSize);
+    return button;
+}
+
+void VideoMark(eng::GameObject& parent, const Anchor& a) {
+    constexpr glm::vec4 kRed{235 / 255.0f, 70 / 255.0f, 90 / 255.0f, 1.0f};
+    auto& plate = Rounded(parent, "VideoMark", a, kRed);
+    Icon(plate.gameObject(), "Play", {{0.2f, 0.15f}, {0.85f, 0.85f}, {0, 0}, {0, 0}}, "Arrow");
+}
+
 }  // namespace content

@@ -42,6 +42,16 @@ inline Anchor Frac(float x0, float y0, float x1, float y1) {
 // A rounded, nine-sliced panel that lets taps through.
 eng::ui::Image& Rounded(eng::GameObject& parent, const std::string& name, const Anchor& a,
                         glm::vec4 color);
+// A one-line text with an ink outline that shrinks with its box, so it follows the pop-in
+// scale of the panel part it sits in.
+eng::ui::Text& FittedLabel(eng::GameObject& parent, const std::string& name, const Anchor& a,
+                           const std::string& text, float size, glm::vec4 color = {1, 1, 1, 1});
+// A big rounded button: a darker rim, a lighter upper half and a label that shrinks with it.
+eng::ui::Button& BigButton(eng::GameObject& parent, const std::string& name, const Anchor& a,
+                           const std::string& label, glm::vec4 bottom, glm::vec4 top,
+                           float fontSize = 56.0f);
+// The mark of an offer paid by watching a video: a play sign on a red plate.
+void VideoMark(eng::GameObject& parent, const Anchor& a);
 // A picture that lets taps through.
 eng::ui::Image& Icon(eng::GameObject& parent, const std::string& name, const Anchor& a,
                      const std::string& sprite, glm::vec4 color = {1, 1, 1, 1});

@@ -17,11 +17,6 @@ Cache& Cached() {
     return cache;
 }
 
-void Malformed(std::string_view field, std::string_view expected) {
-    eng::Log::Error("Settings asset " + KFSettingsAsset::FileFor(KFAmazonSettings::path).string() +
-                    ": \"" + std::string(field) + "\" must be " + std::string(expected));
-}
-
 std::optional<KFAmazonSettings> Load() {
     const auto asset = KFSettingsAsset::Load(KFAmazonSettings::path);
     if (!asset) {
@@ -32,22 +27,10 @@ std::optional<KFAmazonSettings> Load() {
     }
     KFAmazonSettings out;
     const auto text = [&](std::string_view field, std::string& into) {
-        const auto it = asset->find(field);
-        if (it == asset->end()) return;
-        if (it->is_string()) {
-            into = it->get<std::string>();
-        } else {
-            Malformed(field, "a text");
-        }
+        KFSettingsAsset::ReadText(KFAmazonSettings::path, *asset, field, into);
     };
     const auto flag = [&](std::string_view field, bool& into) {
-        const auto it = asset->find(field);
-        if (it == asset->end()) return;
-        if (it->is_boolean()) {
-            into = it->get<bool>();
-        } else {
-            Malformed(field, "true or false");
-        }
+        KFSettingsAsset::ReadFlag(KFAmazonSettings::path, *asset, field, into);
     };
     text("androidAppID", out.androidAppID);
     text("androidBannerSlotId", out.androidBannerSlotId);

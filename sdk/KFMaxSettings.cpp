@@ -30,16 +30,7 @@ std::optional<KFMaxSettings> Load() {
     }
     KFMaxSettings out;
     const auto text = [&](std::string_view field, std::string& into) {
-        const auto it = asset->find(field);
-        if (it == asset->end()) return;
-        // The message names the field only: the value may be the key.
-        if (it->is_string()) {
-            into = it->get<std::string>();
-        } else {
-            eng::Log::Error("Settings asset " +
-                            KFSettingsAsset::FileFor(KFMaxSettings::path).string() + ": \"" +
-                            std::string(field) + "\" must be a text");
-        }
+        KFSettingsAsset::ReadText(KFMaxSettings::path, *asset, field, into);
     };
     text("maxSdkKey", out.maxSdkKey);
     text("androidInterstitialAdUnitId", out.androidInterstitialAdUnitId);

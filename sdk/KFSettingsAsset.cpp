@@ -77,4 +77,28 @@ void KFSettingsAsset::ReadNumber(std::string_view assetPath, const eng::Json& ob
                     ": the default is used");
 }
 
+void KFSettingsAsset::ReadText(std::string_view assetPath, const eng::Json& object,
+                               std::string_view field, std::string& out) {
+    const auto it = object.find(field);
+    if (it == object.end()) return;
+    if (it->is_string()) {
+        out = it->get<std::string>();
+        return;
+    }
+    eng::Log::Error("Settings asset " + FileFor(assetPath).string() + ": \"" + std::string(field) +
+                    "\" must be a text");
+}
+
+void KFSettingsAsset::ReadFlag(std::string_view assetPath, const eng::Json& object,
+                               std::string_view field, bool& out) {
+    const auto it = object.find(field);
+    if (it == object.end()) return;
+    if (it->is_boolean()) {
+        out = it->get<bool>();
+        return;
+    }
+    eng::Log::Error("Settings asset " + FileFor(assetPath).string() + ": \"" + std::string(field) +
+                    "\" must be true or false");
+}
+
 }  // namespace KiteflySdk

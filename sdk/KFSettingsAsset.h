@@ -27,6 +27,12 @@ public:
     // anything else is reported, naming the asset's file, and `out` keeps its default.
     static void ReadNumber(std::string_view assetPath, const eng::Json& object,
                            std::string_view field, double lo, double hi, double& out);
+    // The same for a text and a true/false field; the message names the field, never its
+    // value (a text may be a key).
+    static void ReadText(std::string_view assetPath, const eng::Json& object,
+                         std::string_view field, std::string& out);
+    static void ReadFlag(std::string_view assetPath, const eng::Json& object,
+                         std::string_view field, bool& out);
 };
 
 }  // namespace KiteflySdk

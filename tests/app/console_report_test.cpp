@@ -1,8 +1,10 @@
 // What the game prints at the end of a run: a player's summary by default, the whole log with
 // --verbose, and never raw colour tags on a console that cannot show them.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/app/command.h"
 
 #include <array>
 #include <cstdio>
@@ -20,14 +22,11 @@ struct Outcome {
 };
 
 Outcome Game(const std::string& args) {
+    const CommandOutput c =
+        RunCommand((std::string(TORUS_BIN_DIR) + "/torusrun " + args + " 2>&1"));
     Outcome r;
-    FILE* pipe = ::popen((std::string(TORUS_BIN_DIR) + "/torusrun " + args + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = c.status;
+    r.out = c.out;
     return r;
 }
 

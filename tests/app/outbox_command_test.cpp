@@ -1,8 +1,10 @@
 // torusrun-outbox as a studio runs it on a data folder: every recorded row as a JSON line, one
 // vendor on request, clear refusals, and the folder left exactly as it was.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/app/command.h"
 
 #include <array>
 #include <cstdio>
@@ -52,13 +54,10 @@ protected:
         const fs::path errFile = dir_ / "stderr.txt";
         const std::string cmd =
             std::string(TORUS_BIN_DIR) + "/torusrun-outbox " + args + " 2>" + errFile.string();
+        const CommandOutput c = RunCommand(cmd);
         Result r;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf{};
-        std::size_t n = 0;
-        while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-        const int raw = ::pclose(pipe);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.status = c.status;
+        r.out = c.out;
         std::ifstream in(errFile);
         std::stringstream ss;
         ss << in.rdbuf();

@@ -1,6 +1,8 @@
 // The scenario runner as a user runs it: the real executable, real files, real exit codes.
 #include <gtest/gtest.h>
 
+#include "tests/app/command.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -52,13 +54,10 @@ protected:
             environment + std::string(TORUS_BIN_DIR) + "/torusrun-sim " + file.string();
         if (!data.empty()) cmd += " --data " + (dir_ / data).string();
         cmd += " 2>" + errFile.string();
+        const CommandOutput c = RunCommand(cmd);
         Result r;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf{};
-        std::size_t n = 0;
-        while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-        const int raw = ::pclose(pipe);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.status = c.status;
+        r.out = c.out;
         std::ifstream in(errFile);
         std::stringstream ss;
         ss << in.rdbuf();

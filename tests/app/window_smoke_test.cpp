@@ -2,6 +2,8 @@
 // with a screenshot at the end. Also the run without any display.
 #include <gtest/gtest.h>
 
+#include "tests/app/command.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 #include <array>
@@ -26,14 +28,10 @@ struct Outcome {
 };
 
 Outcome Shell(const std::string& command) {
+    const CommandOutput c = RunCommand((command + " 2>&1"));
     Outcome r;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = c.status;
+    r.out = c.out;
     return r;
 }
 
