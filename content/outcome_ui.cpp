@@ -49,15 +49,7 @@ constexpr glm::vec4 kRed = Rgb(235, 70, 90);
 // A text that shrinks with its box, so it follows the pop-in scale of its panel part.
 eng::ui::Text& Label(eng::GameObject& parent, const std::string& name, const Anchor& a,
                      const std::string& text, float size, glm::vec4 color = kWhite) {
-    auto& t = MakeText(parent, name, a, text, size);
-    t.color = color;
-    t.outlineColor = kInk;
-    t.outlineWidth = 0.25f;
-    t.wordWrapping = false;
-    t.enableAutoSizing = true;
-    t.fontSizeMin = 1.0f;
-    t.fontSizeMax = size;
-    return t;
+    return FittedLabel(parent, name, a, text, size, color);
 }
 
 // A text over its drop shadow: the element is the shadow, its first child the face a little
