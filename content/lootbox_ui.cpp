@@ -181,7 +181,8 @@ void BuildLootboxUi(GameSceneUi& ui) {
     room.totalGem4Text = &Label(others, "TotalGem4", Stretch(), "0", 30);
     room.totalMoneyText = &Label(others, "TotalMoney", Stretch(), "0", 30);
 
-    auto& noKeyText = Label(roomObject, "NoMoreKeyText", At({0.5f, 1}, {0, -440}, {600, 70}),
+    // Under the boxes, over the claim and the key offer.
+    auto& noKeyText = Label(roomObject, "NoMoreKeyText", At({0.5f, 0}, {0, 570}, {600, 70}),
                             "No more keys!", 52, kRed);
     noKeyText.gameObject().SetActive(false);
     room.noMoreKeyText = &noKeyText.gameObject();
@@ -219,14 +220,15 @@ void BuildLootboxUi(GameSceneUi& ui) {
     room.lootBoxCan = &can;
 
     auto& offer = MakePanel(roomObject, "NoMoreKeyLabel", At({0.5f, 0}, {0, 0}, {700, 10}));
-    auto& more = BigButton(offer, "BtnMoreKeys", At({0.5f, 0.5f}, {0, 180}, {440, 110}), "+3 KEYS",
+    // Clear of the banner at the bottom of the screen, under the claim it pushes up.
+    auto& more = BigButton(offer, "BtnMoreKeys", At({0.5f, 0.5f}, {0, 230}, {440, 110}), "+3 KEYS",
                            kGreen, kGreenTop, 56);
     VideoMark(more.gameObject(), At({1, 0.5f}, {-60, 0}, {80, 64}));
     eng::Ref<eng::GameObject> moreRef(&more.gameObject());
     more.onClick.AddListener(more, [roomRef, moreRef] {
         if (roomRef) roomRef->AddKeyReward(moreRef);
     });
-    auto& hint = Label(offer, "ClaimHint", At({0.5f, 0.5f}, {0, 70}, {600, 50}),
+    auto& hint = Label(offer, "ClaimHint", At({0.5f, 0.5f}, {0, 490}, {600, 50}),
                        "Claim what you found!", 40);
     hint.gameObject().SetActive(false);
     offer.SetActive(false);

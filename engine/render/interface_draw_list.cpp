@@ -49,6 +49,8 @@ private:
         const auto* rt = o.GetComponent<ui::RectTransform>();
         if (rt && alpha > 0.0f) {
             const ScreenRect r = rt->ScreenRectPixels();
+            const glm::vec2 lossy = rt->LossyScale();
+            elementScale_ = std::min(std::abs(lossy.x), std::abs(lossy.y));
             glm::vec4 tint(1.0f);
             if (const auto* s = o.GetComponent<ui::Selectable>()) {
                 if (!s->interactable)
@@ -94,7 +96,7 @@ private:
         }
         // The border keeps its size in canvas units, shrinking only when the rectangle is too
         // small for two of them.
-        float b = static_cast<float>(e.border) * scale_;
+        float b = static_cast<float>(e.border) * scale_ * elementScale_;
         b = std::min({b, r.width * 0.5f, r.height * 0.5f});
         const glm::vec2 uvb =
             glm::vec2(static_cast<float>(e.border)) * (e.uvMax - e.uvMin) / glm::vec2(e.pixels);
@@ -203,10 +205,13 @@ private:
         style.align = text.alignment;
         style.verticalAlign = text.verticalAlignment;
         style.wrap = text.wordWrapping;
-        style.box = {r.width / scale_, r.height / scale_};
+        // Laid out at the element's own size, then drawn at its scaled size, so a label
+        // shrinking with its popup keeps its lines.
+        const float k = scale_ * elementScale_;
+        if (k <= 1e-4f) return;
+        style.box = {r.width / k, r.height / k};
         style.color = text.color;
         const TextLayout layout = LayoutText(*font, text.text, style);
-        const float k = scale_;
         out_.Use(nullptr, clip);
         EmitText(out_, atlas_, *font, layout,
                  [&](glm::vec2 p) { return glm::vec3(r.x + p.x * k, r.y + p.y * k, 0.0f); },
@@ -218,6 +223,7 @@ private:
     SpriteBatch& out_;
     const ui::EventSystem* events_;
     float scale_ = 1.0f;
+    float elementScale_ = 1.0f;  // the element being drawn: its scale and its ancestors'
 };
 
 }  // namespace

@@ -26,12 +26,24 @@ public:
         anchoredPosition = {0, 0};
         sizeDelta = {0, 0};
     }
-    ScreenRect LocalRect() const;  // canvas units
+    ScreenRect LocalRect() const;  // canvas units, every scale above applied
+    glm::vec2 LossyScale() const;  // this element's scale times its ancestors'
+
     ScreenRect ScreenRectPixels() const;
     glm::vec2 ScreenCenter() const;
     Canvas* RootCanvas() const;
 
     Json Describe() const override;
+
+private:
+    // The unscaled rectangle in the parent's frame, and the mapping of this element's frame
+    // to canvas units (offset + point * scale).
+    struct Placement {
+        ScreenRect rect;
+        glm::vec2 offset{0.0f};
+        glm::vec2 scale{1.0f};
+    };
+    Placement Place() const;
 };
 
 }  // namespace eng::ui

@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/GameTags.h"
+#include "game/economy/TreasureHuntGameController.h"
 #include "game/flow/GameManager.h"
 #include "game/racers/PlayerJoystickController.h"
 #include "game/racers/PlayerMovement.h"
@@ -35,6 +36,10 @@ eng::ui::RectTransform* Tappable(eng::Engine& engine, const char* name) {
     if (!button || !button->interactable || !button->enabled()) return nullptr;
     return o->GetComponent<eng::ui::RectTransform>();
 }
+
+// What the room answers while a box is still opening: no tap now, and no claim either.
+constexpr const char* kHold = "(hold)";
+constexpr float kOfferWait = 3.0f;  // seconds
 
 }  // namespace
 
@@ -67,14 +72,49 @@ bool Autopilot::TapToStart() {
     return true;
 }
 
+// In the lootbox room a player opens boxes while keys last, asks once a visit for the three
+// keys of the ad, and only then claims.
+std::string Autopilot::RoomButton() {
+    auto* room = engine().FindObjectOfType<TreasureHunt::GameController>();
+    if (!room || !room->gameObject().ActiveInHierarchy() || room->Claimed()) {
+        moreKeysAsked_ = false;
+        outOfKeys_ = 0.0f;
+        return {};
+    }
+    if (room->keyCount > 0) {
+        // Each box's slot holds its tap, then the blocker an opened box shows, then the box.
+        bool opening = false;
+        for (const auto& container : room->lootboxContainers) {
+            eng::Transform* slot = container ? container->transform().Parent() : nullptr;
+            eng::GameObject* tap = slot ? slot->gameObject().Child(0) : nullptr;
+            if (!tap) continue;
+            if (Tappable(engine(), tap->name().c_str())) return tap->name();
+            opening = opening || tap->ActiveSelf();
+        }
+        if (!opening) return {};
+        outOfKeys_ = 0.0f;
+        return kHold;  // a box is opening: the others take taps again when it has
+    } else if (!moreKeysAsked_) {
+        if (Tappable(engine(), "BtnMoreKeys")) return "BtnMoreKeys";
+        // The offer comes a moment after the last key: wait for it before claiming.
+        outOfKeys_ += engine().time().UnscaledDeltaTime();
+        if (outOfKeys_ < kOfferWait) return kHold;
+    }
+    return {};
+}
+
 void Autopilot::CarryOn() {
     eng::ui::RectTransform* rect = nullptr;
-    const char* name = nullptr;
+    std::string name = RoomButton();
+    if (name == kHold) {
+        button_.clear();
+        buttonShown_ = 0.0f;
+        return;
+    }
+    if (!name.empty()) rect = Tappable(engine(), name.c_str());
     for (const char* each : kCarryOnButtons) {
-        if ((rect = Tappable(engine(), each))) {
-            name = each;
-            break;
-        }
+        if (rect) break;
+        if ((rect = Tappable(engine(), each))) name = each;
     }
     if (!rect) {
         button_.clear();
@@ -88,6 +128,7 @@ void Autopilot::CarryOn() {
     buttonShown_ += engine().time().UnscaledDeltaTime();
     if (buttonShown_ < buttonDelay) return;
     buttonShown_ = 0.0f;
+    if (name == "BtnMoreKeys") moreKeysAsked_ = true;
     engine().input().SetJoystick({0.0f, 0.0f});
     Tap(rect->ScreenCenter());
 }

@@ -3,7 +3,8 @@
 // it taps the middle of the screen once the start screen has shown for a second; in the race
 // it steers with the joystick, taking rings of its own colour on its platform until it is big
 // enough, then heading for a slide entrance the bots do not use; after the race it taps the
-// button that carries on (continue, no thanks, claim, give up) once it has shown for a moment.
+// button that carries on (continue, no thanks, claim, give up; in the lootbox room it first
+// opens boxes while keys last and takes the ad's keys once) once it has shown for a moment.
 // It lives on an object of its own ("Autopilot") in the game scene, since the player's racer
 // may be hidden after a fall (content's AttachAutopilot puts it there). Used by the headless
 // runs, the scenario runner, the course check and demos.
@@ -33,6 +34,7 @@ private:
     void Steer();
     bool TapToStart();
     void CarryOn();
+    std::string RoomButton();
     void Tap(glm::vec2 position);
 
     float waited_ = 0.0f;
@@ -41,4 +43,6 @@ private:
     bool fingerDown_ = false;  // a tap is half done: the finger lifts next frame
     glm::vec2 finger_{0.0f};
     int taps_ = 0;
+    bool moreKeysAsked_ = false;  // the lootbox room's key offer, once a visit
+    float outOfKeys_ = 0.0f;      // seconds the room has been out of keys
 };

@@ -182,4 +182,38 @@ TEST_F(UiTest, TheSafeAreaBecomesTheAnchorsOfItsElement) {
     EXPECT_EQ(plain.GetComponent<eng::ui::RectTransform>(), nullptr);
 }
 
+// A scaled panel shrinks everything under it about its pivot, fixed-size children included,
+// and a finger meets the children where they are drawn.
+TEST_F(UiTest, AScaledPanelScalesItsChildrenAndTheirHitAreas) {
+    auto& panel = Element(*canvas, "Panel", {100, 100}, {400, 400});
+    auto& prt = *panel.GetComponent<eng::ui::RectTransform>();
+    prt.pivot = {0.5f, 0.5f};
+    prt.anchoredPosition = {300, 300};                            // centred on (300, 300)
+    auto& icon = Element(panel, "Icon", {300, 300}, {100, 100});  // the panel's top-right part
+    auto& button = icon.AddComponent<eng::ui::Button>();
+    int clicks = 0;
+    button.onClick.AddListener(button, [&clicks] { ++clicks; });
+    auto& irt = *icon.GetComponent<eng::ui::RectTransform>();
+
+    struct Case {
+        float scale;
+        eng::ScreenRect expected;
+    };
+    for (const Case& c : {Case{1.0f, {400, 400, 100, 100}}, Case{0.5f, {350, 350, 50, 50}},
+                          Case{2.0f, {500, 500, 200, 200}}}) {
+        panel.transform().SetLocalScale(glm::vec3(c.scale));
+        const eng::ScreenRect r = irt.LocalRect();
+        EXPECT_NEAR(r.x, c.expected.x, 1e-3) << c.scale;
+        EXPECT_NEAR(r.y, c.expected.y, 1e-3) << c.scale;
+        EXPECT_NEAR(r.width, c.expected.width, 1e-3) << c.scale;
+        EXPECT_NEAR(irt.LossyScale().x, c.scale, 1e-6) << c.scale;
+    }
+    // At scale 2 the icon covers (500..700); at scale 1 that point was outside it.
+    Tap({650, 650});
+    EXPECT_EQ(clicks, 1);
+    panel.transform().SetLocalScale(glm::vec3(0.5f));
+    Tap({450, 450});
+    EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
