@@ -6,8 +6,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/GameTags.h"
+#include "game/battle/LeaderBoard.h"
 #include "game/economy/TreasureHuntGameController.h"
 #include "game/flow/GameManager.h"
+#include "game/outcome/WinOrDead.h"
 #include "game/racers/PlayerJoystickController.h"
 #include "game/racers/PlayerMovement.h"
 #include "game/track/PlatScript.h"
@@ -40,11 +42,13 @@ eng::ui::RectTransform* Tappable(eng::Engine& engine, const char* name) {
 // What the room answers while a box is still opening: no tap now, and no claim either.
 constexpr const char* kHold = "(hold)";
 constexpr float kOfferWait = 3.0f;  // seconds
+constexpr float kBoardWait = 10.0f;
 
 }  // namespace
 
-const char* const Autopilot::kCarryOnButtons[] = {"BtnContinue", "BtnNoThanks", "BtnTreasureClaim",
-                                                  "BtnGiveUp"};
+// The weekly board lies over the win screen once it has rolled in.
+const char* const Autopilot::kCarryOnButtons[] = {"BtnLeaderContinue", "BtnContinue", "BtnNoThanks",
+                                                  "BtnTreasureClaim", "BtnGiveUp"};
 
 void Autopilot::Update() {
     eng::Input& input = engine().input();
@@ -103,9 +107,24 @@ std::string Autopilot::RoomButton() {
     return {};
 }
 
+// After a won race a person watches the weekly board roll into view (it comes a moment after
+// the win screen) before carrying on; a board that never rolls holds no longer than a while.
+bool Autopilot::WatchingTheBoard() {
+    const WinOrDead* wod = GameManager::Wod ? GameManager::Wod.get() : nullptr;
+    const bool winShown = wod && wod->win && wod->win->ActiveInHierarchy();
+    const bool coming = wod && wod->leaderBoard &&
+                        ((winShown && wod->leaderBoard->rolls == 0) || wod->leaderBoard->Rolling());
+    if (!coming) {
+        boardWatched_ = 0.0f;
+        return false;
+    }
+    boardWatched_ += engine().time().UnscaledDeltaTime();
+    return boardWatched_ < kBoardWait;
+}
+
 void Autopilot::CarryOn() {
     eng::ui::RectTransform* rect = nullptr;
-    std::string name = RoomButton();
+    std::string name = WatchingTheBoard() ? kHold : RoomButton();
     if (name == kHold) {
         button_.clear();
         buttonShown_ = 0.0f;

@@ -4,7 +4,8 @@
 // it steers with the joystick, taking rings of its own colour on its platform until it is big
 // enough, then heading for a slide entrance the bots do not use; after the race it taps the
 // button that carries on (continue, no thanks, claim, give up; in the lootbox room it first
-// opens boxes while keys last and takes the ad's keys once) once it has shown for a moment.
+// opens boxes while keys last and takes the ad's keys once; after a won race it first watches
+// the weekly board roll in) once it has shown for a moment.
 // It lives on an object of its own ("Autopilot") in the game scene, since the player's racer
 // may be hidden after a fall (content's AttachAutopilot puts it there). Used by the headless
 // runs, the scenario runner, the course check and demos.
@@ -35,6 +36,7 @@ private:
     bool TapToStart();
     void CarryOn();
     std::string RoomButton();
+    bool WatchingTheBoard();
     void Tap(glm::vec2 position);
 
     float waited_ = 0.0f;
@@ -45,4 +47,5 @@ private:
     int taps_ = 0;
     bool moreKeysAsked_ = false;  // the lootbox room's key offer, once a visit
     float outOfKeys_ = 0.0f;      // seconds the room has been out of keys
+    float boardWatched_ = 0.0f;   // seconds spent waiting for the weekly board to roll
 };
