@@ -171,8 +171,11 @@ void BuildBoard(GameSceneUi& ui) {
     board.luminocanon = &glow.gameObject();
 
     Label(root, "Title", At({0.5f, 0.5f}, {0, 640}, {700, 90}), "WEEKLY LEADERBOARD", 60, kGold);
-    Label(root, "EndsIn", At({0.5f, 0.5f}, {-90, 565}, {260, 60}), "ENDS IN", 40);
-    auto& left = Label(root, "TimeLeft", At({0.5f, 0.5f}, {90, 565}, {260, 60}), "", 44);
+    // The caption ends and the time left begins a little either side of the middle.
+    Label(root, "EndsIn", At({0.5f, 0.5f}, {-142, 565}, {260, 60}), "ENDS IN", 40).alignment =
+        eng::ui::TextAlign::Right;
+    auto& left = Label(root, "TimeLeft", At({0.5f, 0.5f}, {142, 565}, {260, 60}), "", 44);
+    left.alignment = eng::ui::TextAlign::Left;
     board.timeLeft = &left;
 
     // The rolling list: one row from the scene, the rest spawned when the board starts.
