@@ -409,6 +409,27 @@ TEST_F(SimTest, TheAutopilotFromTheLoadingSceneStartsEachLevelAndRacesOn) {
     EXPECT_TRUE(report["objects"]["Autopilot"]["components"].contains("Autopilot"));
 }
 
+TEST_F(SimTest, AWonLevelWithThreeKeysOpensTheLootboxRoomAndPaysTheClaimAndTheRace) {
+    // The game's own flow: the race is won holding three keys, the room opens, the autopilot
+    // opens boxes with them and with the ad's three, claims, watches the weekly board and
+    // carries on; the claim and the race's gems both reach the balance, then the next level.
+    const Json report = Run(Json::parse(R"({"autopilot": true, "seed": 3, "course": "c1_tutorial",
+        "prefs": {"Keys": 3, "level": 3}, "steps": [{"seconds": 58}]})"));
+    const Json& prefs = report["prefs"];
+    std::vector<std::string> rewarded, started;
+    for (const Json& call : report["sdk"]) {
+        if (call["hook"] == "KFMediation.ShowRV") rewarded.push_back(call["args"][1]);
+        if (call["hook"] == "KFAnalytics.ProgressionEvent" && call["args"][0] == "Start")
+            started.push_back(call["args"][1]);
+    }
+    EXPECT_EQ(rewarded, std::vector<std::string>{"Key"});
+    EXPECT_EQ(prefs["Keys"], 0);  // three of its own and three from the ad, all spent
+    const int claimed = prefs["totalGold"].get<int>() - 100;  // the room's running total
+    EXPECT_GT(claimed, 0);
+    EXPECT_GT(prefs["Collectables"].get<int>(), 50 + claimed) << "the race's gems were lost";
+    EXPECT_EQ(started, (std::vector<std::string>{"Level 3", "Level 4"}));
+}
+
 TEST_F(SimTest, ACourseOfTheSecondListIsPlayedWhateverTheConfigurationChooses) {
     // From the loading scene the remote configuration's default picks the first list.
     for (const char* course : {"c6_sky", "c7_gates", "c3_elevator"}) {
