@@ -4,7 +4,7 @@ BUILD ?= build
 BUILD_ASAN ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build build-asan setup bench service clean format format-check
+.PHONY: run test build build-asan setup bench service loadtest crash-test soak fuzz clean format format-check
 
 setup:
 	@./scripts/setup.sh
@@ -32,7 +32,7 @@ run: build
 	status=$$?; kill $$service 2>/dev/null; wait $$service 2>/dev/null; exit $$status
 
 # Every C++ source of the tree, formatted by the house style in .clang-format.
-SOURCES = $(shell find app bench content engine game sdk tests -name '*.cpp' -o -name '*.h')
+SOURCES = $(shell find app bench content engine fuzz game sdk tests tools -name '*.cpp' -o -name '*.h')
 
 format: setup
 	@clang-format -i $(SOURCES)
@@ -49,6 +49,41 @@ service: build
 
 bench: build
 	@$(BUILD)/bin/torus_bench
+
+# The service under hostile clients and under load (loopback only, under a minute): see
+# `build/bin/torusrun-loadtest --help`.
+loadtest: build
+	@$(BUILD)/bin/torusrun-loadtest $(ARGS)
+
+# Headless autopilot games killed with SIGKILL, each save checked after (a few minutes): see
+# `build/bin/torusrun-crash --help`.
+crash-test: build
+	@$(BUILD)/bin/torusrun-crash --jobs 3 $(ARGS)
+
+# A thousand headless races over every course under the sanitizer build (4 at once; about
+# an hour): see `build-asan/bin/torusrun-soak --help`.
+soak: build-asan
+	@$(BUILD_ASAN)/bin/torusrun-soak --jobs 4 $(ARGS)
+
+# The libFuzzer targets (clang), each run for FUZZ_RUNS inputs from its seed corpus in
+# fuzz/corpus/<target>; inputs it finds go to $(BUILD_FUZZ)/corpus, a failing one to
+# $(BUILD_FUZZ)/crashes (an input over a second counts as a hang).
+BUILD_FUZZ ?= build-fuzz
+FUZZ_RUNS ?= 20000
+FUZZ_TARGETS = fuzz_course_loader fuzz_scenario fuzz_remote_config fuzz_saved_lists \
+	fuzz_settings_assets fuzz_request_head fuzz_tracking_batch
+
+fuzz: setup
+	@command -v clang++ >/dev/null || { echo "fuzz: needs clang (apt-get install clang)" >&2; exit 1; }
+	@mkdir -p $(BUILD_FUZZ) && CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORUS_FUZZ=ON -DTORUS_BENCH=OFF >$(BUILD_FUZZ)/configure.log 2>&1 || { cat $(BUILD_FUZZ)/configure.log; exit 1; }
+	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
+	@for t in $(FUZZ_TARGETS); do \
+	    mkdir -p $(BUILD_FUZZ)/corpus/$$t $(BUILD_FUZZ)/crashes; \
+	    $(BUILD_FUZZ)/bin/$$t -runs=$(FUZZ_RUNS) -timeout=1 -print_final_stats=1 \
+	        -artifact_prefix=$(BUILD_FUZZ)/crashes/$$t- $(BUILD_FUZZ)/corpus/$$t fuzz/corpus/$$t \
+	        >$(BUILD_FUZZ)/$$t.log 2>&1 || { tail -n 60 $(BUILD_FUZZ)/$$t.log; echo "fuzz: $$t failed (log in $(BUILD_FUZZ)/$$t.log)" >&2; exit 1; }; \
+	    echo "fuzz: $$t: $$(grep -a -m1 'stat::number_of_executed_units' $(BUILD_FUZZ)/$$t.log | sed 's/.*: *//') inputs, no fault"; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)

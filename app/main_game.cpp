@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -17,7 +19,10 @@
 
 #include "content/consent_ui.h"
 #include "content/course_lists.h"
+#include "content/pose_sheet.h"
 #include "content/scenes.h"
+#include "content/ui_builder.h"
+#include "engine/audio/audio.h"
 #include "engine/base/console_markup.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
@@ -48,7 +53,8 @@ void Usage() {
     std::cout
         << "usage: torusrun [--headless] [--frames N] [--data DIR] [--screenshot FILE]\n"
            "                [--tap X,Y@F] [--drag X,Y,DX,DY@F] [--course NAME] [--autopilot]\n"
-           "                [--debug] [--verbose] [--network MODE] [--help]\n"
+           "                [--debug] [--verbose] [--network MODE] [--mute] [--notch]\n"
+           "                [--seed N] [--help]\n"
            "  --headless         run without a window; each level starts by itself a second\n"
            "                     after its start screen shows, and the run prints each level\n"
            "  --frames N         frames to run, then quit (headless default 300, ten seconds of\n"
@@ -71,6 +77,12 @@ void Usage() {
            "  --network MODE     what the connectivity check finds: probe (default: ask the\n"
            "                     configuration service's health address; without a service\n"
            "                     the game is offline and play pauses), online or offline\n"
+           "  --mute             no sound in the window (headless runs never make any)\n"
+           "  --pose-sheet       show the runner in each of its poses instead of the game\n"
+           "                     (with --screenshot: the pose sheet picture)\n"
+           "  --notch            play on a notched phone's screen: a notch at the top and a\n"
+           "                     home bar at the bottom, which the panels keep clear of\n"
+           "  --seed N           seed of the game's random source (bots, gems, prizes)\n"
            "  --help             this text\n"
            "In the window: tap (click) the middle of the screen to start, drag to steer (or\n"
            "arrow keys / WASD), F3 shows or hides the debug panel, F11 full screen.\n";
@@ -126,6 +138,10 @@ struct Options {
     bool debug = false;
     bool verbose = false;
     std::string network = "probe";
+    bool poseSheet = false;
+    bool mute = false;
+    bool notch = false;
+    std::optional<std::uint32_t> seed;
 };
 
 // Parses the command line; nullopt after printing why (or after --help, with `exitCode` 0).
@@ -188,6 +204,20 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
                 Usage();
                 return std::nullopt;
             }
+        } else if (arg == "--mute") {
+            o.mute = true;
+        } else if (arg == "--pose-sheet") {
+            o.poseSheet = true;
+        } else if (arg == "--notch") {
+            o.notch = true;
+        } else if (arg == "--seed" && hasValue) {
+            char* end = nullptr;
+            const unsigned long long seed = std::strtoull(argv[++i], &end, 10);
+            if (!end || *end != '\0' || argv[i][0] == '-' || seed > UINT32_MAX) {
+                std::cerr << "torusrun: --seed needs a whole number from 0 to 4294967295\n";
+                return std::nullopt;
+            }
+            o.seed = static_cast<std::uint32_t>(seed);
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             exitCode = 0;
@@ -432,6 +462,22 @@ void Report(eng::Engine& engine, const LevelWatch& levels, bool verbose) {
     ReportLog(verbose);
 }
 
+// A notched phone on the desktop: the safe area leaves out the notch's band at the top and the
+// home bar's at the bottom (44 and 34 of a phone's 812 points, scaled to the screen), and the
+// notch and the home bar are drawn over the picture where such a phone has them.
+void SimulateNotch(eng::Engine& engine) {
+    eng::Screen& screen = engine.screen();
+    const float w = static_cast<float>(screen.Width()), h = static_cast<float>(screen.Height());
+    const float top = h * 44.0f / 812.0f, bottom = h * 34.0f / 812.0f;
+    screen.SetSafeArea({0.0f, bottom, w, h - top - bottom});
+    auto& canvas = content::MakeCanvas(engine, "Notch", 100);
+    engine.DontDestroyOnLoad(canvas);
+    content::Rounded(canvas, "Cutout", content::Frac(0.22f, 1.0f - 30.0f / 812.0f, 0.78f, 1.05f),
+                     {0.0f, 0.0f, 0.0f, 1.0f});
+    content::Rounded(canvas, "HomeBar", content::Frac(0.32f, 8.0f / 812.0f, 0.68f, 13.0f / 812.0f),
+                     {0.92f, 0.92f, 0.92f, 0.9f});
+}
+
 // The game asks the configuration service whether it is online, unless told what to find.
 void ChooseNetwork(const Options& o, eng::Engine& engine) {
     auto& shared = ConnectivityProbe::Of(engine);
@@ -447,7 +493,9 @@ int RunHeadless(const Options& o) {
     const long frames = o.frames > 0 ? o.frames : 300;
     eng::Engine engine;
     content::SetUpEngine(engine);
+    if (o.seed) engine.random().Seed(*o.seed);
     ChooseNetwork(o, engine);
+    if (o.notch) SimulateNotch(engine);
     engine.LoadSceneNow(content::kLoadingScene);
     // Unless fingers are scripted (or the autopilot plays), each level starts as a player
     // would start it.
@@ -477,6 +525,7 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
     const bool scripted = o.frames > 0;
     eng::Engine engine;
     content::SetUpEngine(engine);
+    if (o.seed) engine.random().Seed(*o.seed);
     ChooseNetwork(o, engine);
     // The autopilot watches each ad to its end, as the headless runs do; a player closes them.
     if (o.autopilot) {
@@ -489,7 +538,9 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
         return 1;
     }
     std::cout << "renderer: " << window.Renderer() << "\n";
-    engine.LoadSceneNow(content::kLoadingScene);
+    if (o.poseSheet) content::RegisterPoseSheet(engine);
+    if (o.notch) SimulateNotch(engine);
+    engine.LoadSceneNow(o.poseSheet ? content::kPoseSheetScene : content::kLoadingScene);
 
     eng::gl::DesktopInput desktop;
     // The window waits for the player's tap; the autopilot taps by itself.
@@ -601,6 +652,9 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(eng::DataFolder::Path(), ec);
     eng::Prefs::Install(eng::KeyValueStore::OpenFile(eng::DataFolder::File("prefs.db")));
+    // Crash runs read back what each frame wrote (tools/crash).
+    if (const char* journal = std::getenv("TORUS_PREFS_JOURNAL"); journal && *journal)
+        eng::Prefs::Store().JournalTo(journal);
     // What the vendor stand-ins are given is kept beside the save (torusrun-outbox shows it).
     Vendors::VendorOutbox::SetFolder(eng::DataFolder::File("outbox"));
     if (!options->course.empty() && !content::ChooseCourse(options->course)) {
@@ -618,7 +672,13 @@ int main(int argc, char** argv) {
     }
     std::cout << "Torus Run " << TORUS_VERSION << (window ? "" : " (headless)") << "\n"
               << "data folder: " << eng::DataFolder::Path().string() << "\n";
-    if (window) return RunWindowed(*options, *window, launched);
+    if (window) {
+        // Sound only with the window: a headless run never opens an audio device.
+        if (!options->mute) eng::Audio::OpenDevice();
+        const int status = RunWindowed(*options, *window, launched);
+        eng::Audio::CloseDevice();
+        return status;
+    }
 
     const int status = RunHeadless(*options);
     if (!options->screenshot.empty()) {

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/ui/safe_area.h"
 #include "game/ads/CheckInternet.h"
 #include "game/ads/GorskAds.h"
 
@@ -45,6 +46,7 @@ void BuildHalfTimeBadge(GameSceneUi& ui, GorskAds& ads) {
 void BuildOfflineOverlay(GameSceneUi& ui, GorskAds& ads) {
     auto& canvas = MakeCanvas(ui.engine, "OfflineCanvas", 4);
     auto& check = MakePanel(canvas, "CheckInternet", Stretch());
+    check.AddComponent<eng::ui::SafeArea>();
     auto& internet = check.AddComponent<CheckInternet>();
     internet.gorskAds = &ads;
 

@@ -28,6 +28,11 @@ std::unique_ptr<Assets> Make() {
     a->ringMesh = eng::meshes::Torus(0.45f, 0.12f, 32, 12);
     a->bodyMesh = eng::meshes::Capsule(0.35f, 1.0f);
     a->headMesh = eng::meshes::Sphere(0.32f);
+    a->torsoMesh = eng::meshes::Capsule(0.27f, 0.80f, 16, 6);
+    a->upperArmMesh = eng::meshes::Capsule(0.085f, 0.36f, 10, 4);
+    a->lowerArmMesh = eng::meshes::Capsule(0.08f, 0.34f, 10, 4);
+    a->upperLegMesh = eng::meshes::Capsule(0.115f, 0.40f, 10, 4);
+    a->lowerLegMesh = eng::meshes::Capsule(0.10f, 0.36f, 10, 4);
     return a;
 }
 

@@ -25,6 +25,12 @@ struct Assets {
     eng::SharedMesh ringMesh;
     eng::SharedMesh bodyMesh;
     eng::SharedMesh headMesh;
+    // The runner model's parts (the head is headMesh).
+    eng::SharedMesh torsoMesh;
+    eng::SharedMesh upperArmMesh;
+    eng::SharedMesh lowerArmMesh;
+    eng::SharedMesh upperLegMesh;
+    eng::SharedMesh lowerLegMesh;
 };
 
 Assets& SharedAssets();

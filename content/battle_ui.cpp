@@ -10,6 +10,7 @@
 #include "content/ui_builder.h"
 #include "engine/core/engine.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/slider.h"
 #include "game/battle/Battle.h"
 #include "game/battle/FakeSearch.h"
@@ -120,6 +121,7 @@ std::vector<eng::Ref<FaceCam>> Banners(eng::Engine& engine) {
 void BuildResult(GameSceneUi& ui, Battle& battle) {
     auto& dim = MakeImage(ui.endCanvas, "BattleResult", Stretch(), Rgb(6, 16, 40, 0.78f));
     auto& root = dim.gameObject();  // full screen: a tap here never reaches the race
+    root.AddComponent<eng::ui::SafeArea>();
     battle.youwonUI = &root;
     battle.roundWin =
         &Label(root, "RoundWin", At({0.5f, 1}, {0, -250}, {700, 110}), "Round  1/3", 84, kGold);
@@ -208,6 +210,7 @@ void BuildStartScreen(GameSceneUi& ui, Battle& battle) {
     auto& hub = *ui.hub.GetComponent<GameManager>();
     auto& back = MakeImage(ui.menuCanvas, "StartBattleUI", Stretch(), Rgb(10, 28, 70, 0.94f));
     auto& screen = back.gameObject();
+    screen.AddComponent<eng::ui::SafeArea>();
     screen.SetActive(false);  // the deal happens when it is shown
     auto& start = screen.AddComponent<StartBattle>();
     start.battle = &battle;
@@ -299,6 +302,7 @@ void BuildStartScreen(GameSceneUi& ui, Battle& battle) {
 void BuildRoundScreen(GameSceneUi& ui) {
     auto& hub = *ui.hub.GetComponent<GameManager>();
     auto& root = MakePanel(ui.menuCanvas, "FakeSearch", Stretch());
+    root.AddComponent<eng::ui::SafeArea>();
     auto& fake = root.AddComponent<FakeSearch>();
     fake.gm = &hub;
 

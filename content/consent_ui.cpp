@@ -7,6 +7,7 @@
 #include "engine/platform/input.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "sdk/KFCustomGDPR.h"
 #include "sdk/KFGDPR.h"
 
@@ -97,6 +98,7 @@ ConsentPanels BuildConsentPanels(eng::Engine& engine) {
     // The studio's panel.
     auto& gdpr = MakeImage(canvas, "GPDR", Stretch(), Rgb(12, 10, 30, 0.8f));
     auto& root = gdpr.gameObject();
+    root.AddComponent<eng::ui::SafeArea>();
     out.GPDR = &root;
 
     auto& first = MakeCard(root, "FirstFrame", 1000);
@@ -119,6 +121,7 @@ ConsentPanels BuildConsentPanels(eng::Engine& engine) {
     // The toggle panel.
     auto& toggleBack = MakeImage(canvas, "ToggleGPDR", Stretch(), Rgb(12, 10, 30, 0.8f));
     auto& toggleRoot = toggleBack.gameObject();
+    toggleRoot.AddComponent<eng::ui::SafeArea>();
     out.toggleGPDR = &toggleRoot;
     auto& card = MakeCard(toggleRoot, "Card", 900);
     auto& toggleTitle = MakeBody(card, "Title", At({0.5f, 1.0f}, {0, -100}, {640, 120}),

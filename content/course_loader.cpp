@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <sstream>
@@ -19,6 +20,9 @@
 #include "engine/platform/json.h"
 #include "game/GameTags.h"
 #include "game/track/BoostScript.h"
+#include "game/track/CyParts.h"
+#include "game/track/EndBar.h"
+#include "game/track/FinalScript.h"
 #include "game/track/PlatScript.h"
 #include "game/track/SlidingManager.h"
 #include "game/track/SlidingScript.h"
@@ -57,6 +61,19 @@ constexpr std::size_t kMaxKeys = 16;
 constexpr int kMaxBlocks = 40;
 // How far a pad's centre stays in from its platform's edges: its footprint and a little more.
 constexpr float kPadInset = kPadSize / 2.0f + 0.3f;
+// The small triggers: how many of each, and their lengths, widths and times.
+constexpr std::size_t kMaxTrampolines = 16;
+constexpr std::size_t kMaxSprings = 32;
+constexpr std::size_t kMaxFallingRows = 16;
+constexpr std::size_t kMaxArches = 16;  // checkpoints, confetti and star rows, each
+constexpr std::size_t kMaxPickups = 32;
+constexpr std::size_t kMaxBars = 32;
+constexpr float kMaxRowLength = 60.0f;  // a falling row or a bar
+constexpr float kMinArchWidth = 2.0f, kMaxArchWidth = 30.0f;
+constexpr float kMaxSweepSeconds = 60.0f;
+// How far in from its floor's edges a small trigger's centre stays.
+constexpr float kTrampolineInset = kTrampolineSize / 2.0f + 0.2f;
+constexpr float kStandInset = 1.0f;
 
 std::string Within(const char* what) {
     return std::string("expected ") + what + " within -10000..10000";
@@ -75,14 +92,29 @@ public:
     void Fields(const Json& obj, const std::string& where,
                 std::initializer_list<const char*> allowed) const {
         if (!obj.is_object()) Fail(where.empty() ? "course" : where, "expected an object");
-        for (const auto& [key, value] : obj.items()) {
+        for (const auto& item : obj.items()) {
+            const std::string& key = item.key();  // a lambda may not capture a binding in clang 14
             const bool known = std::any_of(allowed.begin(), allowed.end(),
                                            [&](const char* a) { return key == a; });
             // A file's own key is cut short: one line names it, however long it is.
-            if (!known)
-                Fail(Join(where, key.size() > 60 ? key.substr(0, 60) + "..." : key),
-                     "unknown field");
+            if (!known) Fail(Join(where, ShownKey(key)), "unknown field");
         }
+    }
+
+    // At most 60 bytes of the key, its control characters escaped (a line break included).
+    static std::string ShownKey(const std::string& key) {
+        std::string out;
+        for (const char c : key.substr(0, 60)) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7F) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+        return key.size() > 60 ? out + "..." : out;
     }
 
     static std::string Join(const std::string& where, const std::string& key) {
@@ -333,6 +365,93 @@ CoursePlatform ReadPlatform(const Reader& r, const Json& j, const std::string& w
     return p;
 }
 
+// A list of {"at": [x, y, z]} entries.
+std::vector<glm::vec3> ReadPoints(const Reader& r, const Json& j, const char* list,
+                                  std::size_t most) {
+    std::vector<glm::vec3> out;
+    const Json& items = r.Array(j, "", list, false, most, list);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string w = Indexed(list, i);
+        r.Fields(items[i], w, {"at"});
+        if (!items[i].contains("at")) r.Fail(w + ".at", "missing");
+        out.push_back(r.Vec3(items[i].at("at"), w + ".at"));
+    }
+    return out;
+}
+
+float Ranged(const Reader& r, const Json& j, const std::string& where, const char* key,
+             float fallback, float least, float most, const char* what) {
+    const float v = r.Number(j, where, key, fallback);
+    if (v < least || v > most) {
+        r.Fail(Reader::Join(where, key), std::string("expected ") + what + " of " +
+                                             Reader::Text(least) + " to " + Reader::Text(most));
+    }
+    return v;
+}
+
+// The small triggers, read as they are written; where they stand is checked with the floors.
+void ReadSmallTriggers(const Reader& r, const Json& j, CourseDesc& c) {
+    const Json& tramps = r.Array(j, "", "trampolines", false, kMaxTrampolines, "trampolines");
+    for (std::size_t i = 0; i < tramps.size(); ++i) {
+        const std::string w = Indexed("trampolines", i);
+        r.Fields(tramps[i], w, {"at", "landing"});
+        if (!tramps[i].contains("at")) r.Fail(w + ".at", "missing");
+        CourseTrampoline t;
+        t.at = r.Vec3(tramps[i].at("at"), w + ".at");
+        t.landing = r.Number(tramps[i], w, "landing", t.landing);
+        c.trampolines.push_back(t);
+    }
+    c.springs = ReadPoints(r, j, "springs", kMaxSprings);
+    const Json& rows = r.Array(j, "", "fallingPieces", false, kMaxFallingRows, "rows");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string w = Indexed("fallingPieces", i);
+        r.Fields(rows[i], w, {"at", "length", "xrotate", "delay", "seconds"});
+        if (!rows[i].contains("at")) r.Fail(w + ".at", "missing");
+        CourseFallingPieces f;
+        f.at = r.Vec3(rows[i].at("at"), w + ".at");
+        f.length = Ranged(r, rows[i], w, "length", f.length, kFallingPieceSpacing, kMaxRowLength,
+                          "a length");
+        f.xrotate = r.Flag(rows[i], w, "xrotate");
+        f.delay = Ranged(r, rows[i], w, "delay", f.delay, 0.0f, kMaxSweepSeconds, "a delay");
+        f.seconds = Ranged(r, rows[i], w, "seconds", f.seconds, 0.5f, kMaxSweepSeconds, "a sweep");
+        c.fallingPieces.push_back(f);
+    }
+    for (const char* list : {"checkpoints", "confetti", "stars"}) {
+        const std::string name = list;
+        auto& out = name == "checkpoints" ? c.checkpoints
+                    : name == "confetti"  ? c.confetti
+                                          : c.stars;
+        const Json& items = r.Array(j, "", list, false, kMaxArches, list);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string w = Indexed(list, i);
+            r.Fields(items[i], w, {"at", "width"});
+            if (!items[i].contains("at")) r.Fail(w + ".at", "missing");
+            CourseArch a;
+            a.at = r.Vec3(items[i].at("at"), w + ".at");
+            a.width =
+                Ranged(r, items[i], w, "width", a.width, kMinArchWidth, kMaxArchWidth, "a width");
+            out.push_back(a);
+        }
+    }
+    c.pickups = ReadPoints(r, j, "pickups", kMaxPickups);
+    if (j.contains("freeHat")) {
+        r.Fields(j.at("freeHat"), "freeHat", {"at"});
+        if (!j.at("freeHat").contains("at")) r.Fail("freeHat.at", "missing");
+        c.freeHat = r.Vec3(j.at("freeHat").at("at"), "freeHat.at");
+    }
+    const Json& bars = r.Array(j, "", "bars", false, kMaxBars, "bars");
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const std::string w = Indexed("bars", i);
+        r.Fields(bars[i], w, {"at", "length"});
+        if (!bars[i].contains("at")) r.Fail(w + ".at", "missing");
+        CourseBar b;
+        b.at = r.Vec3(bars[i].at("at"), w + ".at");
+        b.length = Ranged(r, bars[i], w, "length", b.length, 2.0f * CyParts::kPieceLength,
+                          kMaxRowLength, "a length");
+        c.bars.push_back(b);
+    }
+}
+
 struct Floor {
     float arrivalZ, y, minX, maxX, depth;  // depth: how far in racers may land
 };
@@ -426,8 +545,9 @@ void CheckPickups(const Reader& r, const CourseDesc& c) {
         return within(f.at, f.at.x - f.floor.x / 2.0f, f.at.x + f.floor.x / 2.0f, f.at.z,
                       f.at.z + f.floor.z);
     };
-    for (const char* list : {"gems", "keys"}) {
-        const auto& items = std::string(list) == "gems" ? c.gems : c.keys;
+    for (const char* list : {"gems", "keys", "pickups"}) {
+        const std::string name = list;
+        const auto& items = name == "gems" ? c.gems : name == "keys" ? c.keys : c.pickups;
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (!over(items[i])) {
                 r.Fail(Indexed(list, i) + ".at",
@@ -437,7 +557,76 @@ void CheckPickups(const Reader& r, const CourseDesc& c) {
     }
 }
 
+// The platform whose top `at` stands on, `inset` or more in from its edges.
+std::optional<std::size_t> PlatformUnder(const CourseDesc& c, glm::vec3 at, float inset) {
+    for (std::size_t i = 0; i < c.platforms.size(); ++i) {
+        const CoursePlatform& p = c.platforms[i];
+        if (std::abs(at.y - p.at.y) <= kEps && std::abs(at.x - p.at.x) <= p.size.x / 2.0f - inset &&
+            std::abs(at.z - p.at.z) <= p.size.z / 2.0f - inset) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// On the top of a platform or of the finish floor, `inset` or more in from its edges.
+bool OnAFloor(const CourseDesc& c, glm::vec3 at, float inset) {
+    if (PlatformUnder(c, at, inset)) return true;
+    const CourseFinish& f = c.finish;
+    return std::abs(at.y - f.at.y) <= kEps && std::abs(at.x - f.at.x) <= f.floor.x / 2.0f - inset &&
+           at.z >= f.at.z + inset && at.z <= f.at.z + f.floor.z - inset;
+}
+
+// Trampolines throw onto the next floor's arrival area; the rest stand on a floor.
+void CheckSmallTriggers(const Reader& r, CourseDesc& c) {
+    for (std::size_t i = 0; i < c.trampolines.size(); ++i) {
+        CourseTrampoline& t = c.trampolines[i];
+        const std::string w = Indexed("trampolines", i);
+        const auto under = PlatformUnder(c, t.at, kTrampolineInset);
+        if (!under) {
+            r.Fail(w + ".at", "the trampoline must stand on a platform's top, " +
+                                  Reader::Text(kTrampolineInset) + " or more in from its edges");
+        }
+        t.platform = *under;
+        const Floor next = NextFloor(c, t.platform);
+        if (t.landing < 2.0f || t.landing > next.depth - 0.5f) {
+            r.Fail(w + ".landing", "racers must land 2 or more inside the next arrival area");
+        }
+        if (t.at.x < next.minX + 2.0f || t.at.x > next.maxX - 2.0f) {
+            r.Fail(w + ".at", "the trampoline throws racers off the next floor");
+        }
+    }
+    const std::string notOnFloor =
+        "not on a floor (its top, " + Reader::Text(kStandInset) + " or more in from the edges)";
+    auto stands = [&](const std::vector<glm::vec3>& points, const char* list) {
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!OnAFloor(c, points[i], kStandInset)) r.Fail(Indexed(list, i) + ".at", notOnFloor);
+        }
+    };
+    stands(c.springs, "springs");
+    for (const char* list : {"checkpoints", "confetti", "stars"}) {
+        const std::string name = list;
+        const auto& arches = name == "checkpoints" ? c.checkpoints
+                             : name == "confetti"  ? c.confetti
+                                                   : c.stars;
+        std::vector<glm::vec3> points;
+        for (const CourseArch& a : arches) points.push_back(a.at);
+        stands(points, list);
+    }
+    if (c.freeHat && !OnAFloor(c, *c.freeHat, kStandInset)) r.Fail("freeHat.at", notOnFloor);
+}
+
 }  // namespace
+
+int CourseFallingPieces::Count() const {
+    return std::max(1, static_cast<int>(std::lround(length / kFallingPieceSpacing)));
+}
+
+glm::vec3 CourseDesc::TrampolineLanding(std::size_t i) const {
+    const CourseTrampoline& t = trampolines.at(i);
+    const Floor next = NextFloor(*this, t.platform);
+    return {t.at.x, next.y + 1.0f, next.arrivalZ + t.landing};
+}
 
 std::filesystem::path CoursesDir() {
     if (const char* dir = std::getenv("TORUS_COURSES_DIR"); dir && *dir) return dir;
@@ -458,7 +647,9 @@ std::vector<glm::vec3> CourseDesc::LandingPoints(std::size_t i) const {
 CourseDesc ParseCourse(const Json& j, const std::string& file) {
     const Reader r(file);
     r.Fields(j, "",
-             {"name", "platforms", "gates", "doors", "rainbow", "finish", "gems", "keys", "dead"});
+             {"name", "platforms", "gates", "doors", "rainbow", "finish", "gems", "keys", "dead",
+              "trampolines", "springs", "fallingPieces", "checkpoints", "confetti", "stars",
+              "pickups", "freeHat", "bars"});
     CourseDesc c;
     c.name = std::filesystem::path(file).stem().string();
     if (j.contains("name")) {
@@ -532,8 +723,10 @@ CourseDesc ParseCourse(const Json& j, const std::string& file) {
                            r.Size(j.at("dead"), "dead", "size", glm::vec3(1.0f),
                                   static_cast<float>(kMaxCoordinate))};
     }
+    ReadSmallTriggers(r, j, c);
     CheckStretches(r, c);
     CheckPickups(r, c);
+    CheckSmallTriggers(r, c);
     return c;
 }
 
@@ -809,6 +1002,46 @@ void BuildCourse(eng::GameObject& root, const CourseDesc& c) {
     }
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
         BuildCourseKey(Child(root, "CourseKey" + std::to_string(i), c.keys[i]));
+    }
+
+    for (std::size_t i = 0; i < c.trampolines.size(); ++i) {
+        const glm::vec3 at = c.trampolines[i].at;
+        BuildTrampoline(Child(root, "Trampoline" + std::to_string(i), at),
+                        c.TrampolineLanding(i) - at);
+    }
+    for (std::size_t i = 0; i < c.springs.size(); ++i) {
+        BuildSpring(Child(root, "Spring" + std::to_string(i), c.springs[i]));
+    }
+    for (std::size_t i = 0; i < c.fallingPieces.size(); ++i) {
+        const CourseFallingPieces& f = c.fallingPieces[i];
+        BuildFallingPieces(Child(root, "FallingPieces" + std::to_string(i), f.at),
+                           {f.Count(), f.xrotate, f.delay, f.seconds});
+    }
+    for (std::size_t i = 0; i < c.checkpoints.size(); ++i) {
+        BuildCheckpoint(Child(root, "Checkpoint" + std::to_string(i), c.checkpoints[i].at),
+                        c.checkpoints[i].width);
+    }
+    for (std::size_t i = 0; i < c.confetti.size(); ++i) {
+        BuildConfetti(Child(root, "Confetti" + std::to_string(i), c.confetti[i].at),
+                      c.confetti[i].width);
+    }
+    for (std::size_t i = 0; i < c.stars.size(); ++i) {
+        BuildStarRow(Child(root, "Stars" + std::to_string(i), c.stars[i].at), c.stars[i].width);
+    }
+    for (std::size_t i = 0; i < c.pickups.size(); ++i) {
+        BuildSpinningPickup(Child(root, "Pickup" + std::to_string(i), c.pickups[i]));
+    }
+    if (c.freeHat) BuildFreeHatStand(Child(root, "FreeHat", *c.freeHat));
+    for (std::size_t i = 0; i < c.bars.size(); ++i) {
+        BuildBar(Child(root, "Bar" + std::to_string(i), c.bars[i].at), c.bars[i].length);
+    }
+    // The markers of the course's end: its last platform, and the end bar after the last slides.
+    last->gameObject().AddComponent<FinalScript>();
+    if (last->slidMan) {
+        eng::GameObject& manager = last->slidMan->gameObject();
+        auto& endBar = manager.AddComponent<EndBar>();
+        eng::GameObject* first = manager.Child(0);
+        endBar.sc.Reset(first ? first->GetComponent<SlidingScript>() : nullptr);
     }
 
     BuildDeathVolumes(root, c, plats);

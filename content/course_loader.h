@@ -3,6 +3,7 @@
 // description and built into a course template whose instance holds the whole course under one
 // root. A malformed file is rejected with one message naming the file, the element and the
 // field, e.g. "c3_elevator.json: platforms[2].size: expected three numbers".
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -79,6 +80,36 @@ struct CourseFinish {
     int blocks = 6;                        // reward blocks past the podium
 };
 
+// A trampoline on a platform's top, throwing racers onto the next floor at its own x,
+// `landing` past that floor's arrival edge, 1 over it.
+struct CourseTrampoline {
+    glm::vec3 at{0.0f};
+    float landing = 3.0f;
+    std::size_t platform = 0;  // the platform it stands on (found by the checks)
+};
+
+// A row of pieces along +z from `at` (their tops), falling one after another once a "Deleter"
+// sweeps along them after the race has started.
+struct CourseFallingPieces {
+    glm::vec3 at{0.0f};
+    float length = 9.6f;
+    bool xrotate = false;
+    float delay = 1.0f, seconds = 4.0f;
+    int Count() const;  // pieces 1.2 apart filling the length
+};
+
+// Something `width` wide across the course, standing on a floor: checkpoints, confetti, stars.
+struct CourseArch {
+    glm::vec3 at{0.0f};
+    float width = 12.0f;
+};
+
+// A bar of pieces `length` long along z, centred on `at`.
+struct CourseBar {
+    glm::vec3 at{0.0f};
+    float length = 6.0f;
+};
+
 struct CourseDesc {
     std::string name;  // the file's stem
     std::vector<CoursePlatform> platforms;
@@ -89,9 +120,20 @@ struct CourseDesc {
     std::vector<glm::vec3> gems;  // track gems, each floating over a floor
     std::vector<glm::vec3> keys;  // keys on the course, each floating over a floor
     std::optional<std::pair<glm::vec3, glm::vec3>> dead;  // centre, size; empty: under everything
+    std::vector<CourseTrampoline> trampolines;
+    std::vector<glm::vec3> springs;  // each on a floor's top
+    std::vector<CourseFallingPieces> fallingPieces;
+    std::vector<CourseArch> checkpoints;
+    std::vector<CourseArch> confetti;
+    std::vector<CourseArch> stars;     // rows of three, over the floor at `at`
+    std::vector<glm::vec3> pickups;    // spinning pickups, each floating over a floor
+    std::optional<glm::vec3> freeHat;  // the free-hat stand, on a floor's top
+    std::vector<CourseBar> bars;
 
     // Where racers arriving over the exit of platform `i` land (world): one point per slide.
     std::vector<glm::vec3> LandingPoints(std::size_t i) const;
+    // Where trampoline `i` throws racers (world).
+    glm::vec3 TrampolineLanding(std::size_t i) const;
 };
 
 // How close under a floor's edge its death volume starts, and how far past its sides it

@@ -8,6 +8,7 @@
 #include "engine/core/event.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "game/economy/Collectables.h"
 #include "game/economy/Gem.h"
 #include "game/economy/GemManager.h"
@@ -161,6 +162,7 @@ void BuildEconomyUi(GameSceneUi& ui) {
 
     // The store: a full-screen rectangle the payout bursts spawn at the centre of.
     auto& store = MakePanel(ui.topCanvas, "Collectables", Stretch());
+    store.AddComponent<eng::ui::SafeArea>();
     auto& collectables = store.AddComponent<Collectables>();
     collectables.gemManager = &GemPayoutPrefab();
     collectables.style = eng::Ease::OutBack;

@@ -25,6 +25,9 @@ struct GameSceneUi {
 
 // Home screen: backdrop, start hint, level banner, battle button, the debug panel.
 void BuildHomeScreen(GameSceneUi& ui);
+// The settings menu of the home screen with the sound and vibration switches (called by the
+// home screen's builder).
+void BuildSettingsUi(GameSceneUi& ui);
 // The currency store: gem counter, key panel, payout burst, upgrade panel and offers.
 void BuildEconomyUi(GameSceneUi& ui);
 // Scene fade with its tips, menu fade, screen set-up, the racers' names.

@@ -7,6 +7,7 @@
 #include "content/ui_builder.h"
 #include "engine/anim/tween_system.h"
 #include "engine/core/engine.h"
+#include "engine/ui/safe_area.h"
 #include "game/flow/FPSCounter.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Level.h"
@@ -28,8 +29,10 @@ eng::ui::Text& Outlined(eng::ui::Text& text, float width = 0.35f) {
 // "TAP TO PLAY" with a finger that presses on a ripple, in the middle of the play band.
 eng::GameObject& BuildStartHint(GameSceneUi& ui) {
     auto& startUI = MakePanel(ui.menuCanvas, "StartUI", Stretch());
-    // Below the racers waiting at the start, above the offers of the bottom third.
-    auto& hint = MakePanel(startUI, "Hint", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -146}, {700, 360}});
+    startUI.AddComponent<eng::ui::SafeArea>();
+    // Below the racers waiting at the start, above the offers of the bottom third: measured
+    // from the bottom like them, so a shorter safe area never lays one over the other.
+    auto& hint = MakePanel(startUI, "Hint", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 750}, {700, 360}});
     auto& ripple = MakeImage(hint, "Ripple", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {130, 130}},
                              {1.0f, 1.0f, 1.0f, 0.55f});
     ripple.sprite = "Ring";
@@ -78,6 +81,7 @@ void BuildHomeScreen(GameSceneUi& ui) {
     auto& startUI = BuildStartHint(ui);
 
     auto& menuUi = MakePanel(ui.menuCanvas, "MenuUI", Stretch());
+    menuUi.AddComponent<eng::ui::SafeArea>();
     // The level banner at the top; the name input goes below it, the upgrade panel into the
     // bottom third.
     auto& banner =
@@ -130,6 +134,8 @@ void BuildHomeScreen(GameSceneUi& ui) {
     hub.backgroundUI = &background.gameObject();
     hub.txt = &txt;
     hub.losestriketxt = &loseTxt;
+
+    BuildSettingsUi(ui);
 }
 
 }  // namespace content

@@ -11,6 +11,7 @@
 #include "engine/core/prefab.h"
 #include "engine/render/sprite_set.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "game/battle/Keyboard.h"
 #include "game/battle/LeaderBoard.h"
 #include "game/economy/Collectables.h"
@@ -137,6 +138,7 @@ const eng::Prefab& RowPrefab() {
 
 void BuildBoard(GameSceneUi& ui) {
     auto& root = MakePanel(ui.topCanvas, "LeaderBoard", Stretch());
+    root.AddComponent<eng::ui::SafeArea>();
     auto& board = root.AddComponent<LeaderBoard>();
     board.howMuych = kRows;
     board.rowSpacing = kRowSpacing;

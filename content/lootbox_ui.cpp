@@ -13,6 +13,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "game/economy/Lootbox.h"
 #include "game/economy/PopupRewardItem.h"
 #include "game/economy/Shop2.h"
@@ -144,6 +145,7 @@ void BuildLootboxUi(GameSceneUi& ui) {
     if (!wod) return;
 
     auto& panel = MakePanel(ui.endCanvas, "Treasure", Stretch());
+    panel.AddComponent<eng::ui::SafeArea>();
     auto& dimGroup = MakePanel(panel, "DimGroup", Stretch());
     dimGroup.AddComponent<eng::ui::CanvasGroup>().alpha = 0.85f;
     MakeImage(dimGroup, "Dim", Stretch(), Rgb(10, 16, 40)).raycastTarget = true;

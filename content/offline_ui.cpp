@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "game/economy/Offline.h"
 #include "game/flow/GameManager.h"
 
@@ -45,6 +46,7 @@ void BuildOfflineUi(GameSceneUi& ui) {
     // The component's object stays active so that the background and quit notices reach it;
     // closing hides its three parts.
     auto& root = MakePanel(ui.endCanvas, "Popup", Stretch());
+    root.AddComponent<eng::ui::SafeArea>();
     auto& offline = root.AddComponent<Offline>();
 
     auto& dimed = MakeImage(root, "Dimed", Stretch(), Rgb(8, 14, 34, 0.72f));

@@ -12,6 +12,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "game/battle/Battle.h"
 #include "game/battle/LeaderBoard.h"
 #include "game/economy/Collectables.h"
@@ -99,6 +100,7 @@ void ClickTo(eng::ui::Button& button, std::function<void()> fn) {
 // The podium's result: place, gems, the count-up, the roulette and the ways on.
 void BuildWinPanel(GameSceneUi& ui, WinOrDead& wod, NumberCounter& counter) {
     auto& panel = MakePanel(ui.endCanvas, "WinPanel", Stretch());
+    panel.AddComponent<eng::ui::SafeArea>();
     auto& anim = panel.AddComponent<WinAnim>();
     anim.win = true;
     anim.dimed = &Dim(panel, 0.75f);
@@ -214,6 +216,7 @@ void BuildWinPanel(GameSceneUi& ui, WinOrDead& wod, NumberCounter& counter) {
 // The loss: finished last (or fell), revive for a video, or give up.
 void BuildLosePanel(GameSceneUi& ui, WinOrDead& wod) {
     auto& panel = MakePanel(ui.endCanvas, "LosePanel", Stretch());
+    panel.AddComponent<eng::ui::SafeArea>();
     auto& anim = panel.AddComponent<WinAnim>();
     anim.win = false;
     anim.dimed = &Dim(panel, 0.6f);

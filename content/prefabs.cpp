@@ -5,6 +5,7 @@
 #include "content/DespawnAfter.h"
 #include "content/assets.h"
 #include "content/racer_animator.h"
+#include "content/racer_model.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/spline_follower.h"
 #include "engine/core/engine.h"
@@ -58,7 +59,7 @@ eng::ParticleSystem& Burst(eng::GameObject& o, int count, float speed, float siz
 }
 
 // The racer: the root with the racer's components and two capsules, the body (child 0)
-// with its animator, colour and outline, and the slide trail (child 1).
+// with its animator, colour, outline and runner model, and the slide trail (child 1).
 void BuildRacer(eng::GameObject& root, racers::RacerId id) {
     Assets& assets = SharedAssets();
     const bool bot = id != racers::RacerId::Player;
@@ -73,23 +74,11 @@ void BuildRacer(eng::GameObject& root, racers::RacerId id) {
     auto& colour = body.AddComponent<PlayerColor>();
     body.AddComponent<eng::Outline>().outlineWidth = 3.0f;
     auto& events = body.AddComponent<AnimEventScript>();
-    auto& bodyMesh = body.AddChild("BodyMesh");
-    bodyMesh.transform().SetLocalPosition({0.0f, 0.68f, 0.0f});
-    colour.rend = &Dress(bodyMesh, assets.bodyMesh, bot ? assets.botBody : assets.playerBody);
-    auto& head = body.AddChild("HeadMesh");
-    head.transform().SetLocalPosition({0.0f, 1.45f, 0.0f});
-    colour.headRend = &Dress(head, assets.headMesh, bot ? assets.botBody : assets.playerHead);
-    auto& hats = body.AddChild("HatHolder");
-    hats.transform().SetLocalPosition({0.0f, 1.75f, 0.0f});
-    for (int i = 0; i < 12; ++i) {
-        auto& hat = hats.AddChild("Hat" + std::to_string(i));
-        const float h = 0.2f + 0.03f * static_cast<float>(i % 4);
-        Dress(hat,
-              i % 2 == 0 ? eng::meshes::Cone(0.25f, h + 0.2f) : eng::meshes::Cylinder(0.22f, h),
-              assets.hat);
-        hat.SetActive(false);
-    }
-    colour.hat = &hats.transform();
+    DressRacerBody(body, colour,
+                   {.body = bot ? assets.botBody : assets.playerBody,
+                    .head = bot ? assets.botBody : assets.playerHead,
+                    .hat = assets.hat,
+                    .ownCopy = bot});
 
     auto& trail = root.AddChild("Trail");
     auto& ps = trail.AddComponent<eng::ParticleSystem>();

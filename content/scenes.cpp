@@ -5,6 +5,7 @@
 #include "content/assets.h"
 #include "content/consent_ui.h"
 #include "content/prefabs.h"
+#include "content/sounds.h"
 #include "content/sprites.h"
 #include "content/ui_builder.h"
 #include "engine/anim/tween_system.h"
@@ -12,7 +13,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/object_pool.h"
 #include "engine/ui/canvas_group.h"
-#include "engine/ui/event_system.h"
 #include "game/GameTags.h"
 #include "game/ads/CheckInternet.h"
 #include "game/bots/Autopilot.h"
@@ -48,7 +48,8 @@ void SetUpEngine(eng::Engine& engine) {
     eng::ProcessState::Register("SharedAssets", &ResetAssets);
     // Before anything draws: the atlas asks the sprite set for a sprite when it first meets it.
     RegisterSprites();
-    eng::ui::EventSystem::Of(engine);
+    RegisterSounds();
+    InstallClickSound(engine);
     eng::ObjectPool::Of(engine);
     eng::Tweens(engine);
     SetUpLayers(engine);

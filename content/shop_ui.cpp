@@ -8,6 +8,7 @@
 
 #include "content/assets.h"
 #include "content/game_ui.h"
+#include "content/racer_model.h"
 #include "content/ui_builder.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -21,6 +22,7 @@
 #include "engine/render/sprite_set.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/GameTags.h"
 #include "game/economy/PlayerRotateShop.h"
@@ -158,8 +160,8 @@ const eng::Prefab& ItemButtonPrefab() {
     return prefab;
 }
 
-// The display model: a racer's body, head and hat holder on the player's shared materials, so
-// it always wears what the player wears. Its root carries the shop tag.
+// The display model: a racer's body (the runner, standing idle) on the player's shared
+// materials, so it always wears what the player wears. Its root carries the shop tag.
 struct Stage {
     eng::GameObject* model = nullptr;
     eng::Camera* camera = nullptr;
@@ -181,23 +183,8 @@ Stage BuildStage(eng::Engine& engine) {
         o.AddComponent<eng::MeshFilter>(std::move(mesh));
         return &o.AddComponent<eng::MeshRenderer>(std::move(material));
     };
-    auto& bodyMesh = body.AddChild("BodyMesh");
-    bodyMesh.transform().SetLocalPosition({0.0f, 0.68f, 0.0f});
-    colour.rend = dress(bodyMesh, assets.bodyMesh, assets.playerBody);
-    auto& head = body.AddChild("HeadMesh");
-    head.transform().SetLocalPosition({0.0f, 1.45f, 0.0f});
-    colour.headRend = dress(head, assets.headMesh, assets.playerHead);
-    auto& hats = body.AddChild("HatHolder");
-    hats.transform().SetLocalPosition({0.0f, 1.75f, 0.0f});
-    for (int i = 0; i < 12; ++i) {
-        auto& hat = hats.AddChild("Hat" + std::to_string(i));
-        const float h = 0.2f + 0.03f * static_cast<float>(i % 4);
-        dress(hat,
-              i % 2 == 0 ? eng::meshes::Cone(0.25f, h + 0.2f) : eng::meshes::Cylinder(0.22f, h),
-              assets.hat);
-        hat.SetActive(false);
-    }
-    colour.hat = &hats.transform();
+    DressRacerBody(body, colour,
+                   {.body = assets.playerBody, .head = assets.playerHead, .hat = assets.hat});
     // A disc to stand on.
     auto& disc = rig.AddChild("Disc");
     disc.transform().SetLocalScale({2.2f, 0.08f, 2.2f});
@@ -245,6 +232,7 @@ Panel BuildPanel(GameSceneUi& ui, const std::string& name, const std::string& ti
                  const Stage& stage) {
     auto& back = MakeImage(ui.menuCanvas, name, Stretch(), Rgb(38, 92, 180));
     auto& root = back.gameObject();
+    root.AddComponent<eng::ui::SafeArea>();
     auto& glow = MakeImage(root, "Glow", {{0, 0.35f}, {1, 1}, {0, 0}, {0, 0}}, Rgb(66, 150, 235));
     glow.raycastTarget = false;
     auto& heading = MakeText(root, "Title", At({0.5f, 1.0f}, {0, -300}, {700, 110}), title, 84);

@@ -154,6 +154,96 @@ const Maker kMakers[] = {
          const auto l = Rimmed([](glm::vec2 p) { return Polygon(p, v); }, kGold);
          return Paint(96, l);
      }},
+    // The settings menu's button: a wheel of eight teeth around a hole.
+    {"Gear",
+     [] {
+         auto gear = [](glm::vec2 p) {
+             float d = glm::length(p) - 0.62f;
+             for (int i = 0; i < 8; ++i) {
+                 const float a = static_cast<float>(i) * 0.785398f;
+                 const glm::vec2 q{p.x * std::cos(a) + p.y * std::sin(a),
+                                   -p.x * std::sin(a) + p.y * std::cos(a)};
+                 d = std::min(d, Box(q - glm::vec2(0.0f, 0.7f), {0.14f, 0.2f}, 0.04f));
+             }
+             return std::max(d, 0.26f - glm::length(p));
+         };
+         const Layer l[] = {{gear, kWhite}};
+         return Paint(128, l);
+     }},
+    // The tracks of a settings switch, drawn sliced so that they stretch into a pill.
+    {"ToggleOn",
+     [] {
+         const Layer l[] = {{[](glm::vec2 p) {
+                                 return Box(p, {0.98f, 0.98f}, 0.98f);
+                             },
+                             {0.2f, 0.55f, 0.2f, 1}},
+                            {[](glm::vec2 p) {
+                                 return Box(p, {0.86f, 0.86f}, 0.86f);
+                             },
+                             {0.36f, 0.8f, 0.3f, 1}}};
+         return Paint(96, l, 47);
+     }},
+    {"ToggleOff",
+     [] {
+         const Layer l[] = {{[](glm::vec2 p) {
+                                 return Box(p, {0.98f, 0.98f}, 0.98f);
+                             },
+                             {0.35f, 0.38f, 0.45f, 1}},
+                            {[](glm::vec2 p) {
+                                 return Box(p, {0.86f, 0.86f}, 0.86f);
+                             },
+                             {0.6f, 0.63f, 0.7f, 1}}};
+         return Paint(96, l, 47);
+     }},
+    {"Cross",
+     [] {
+         auto cross = [](glm::vec2 p) {
+             const glm::vec2 a{(p.x + p.y) * 0.7071f, (p.y - p.x) * 0.7071f};
+             return std::min(Box(a, {0.85f, 0.16f}, 0.08f), Box(a, {0.16f, 0.85f}, 0.08f));
+         };
+         const auto l = Rimmed(cross, {0.95f, 0.2f, 0.25f, 1}, 0.07f);
+         return Paint(96, l);
+     }},
+    // The settings menu's entries: music, sounds and vibration.
+    {"Note",
+     [] {
+         auto note = [](glm::vec2 p) {
+             const glm::vec2 h = p - glm::vec2(-0.3f, -0.55f);
+             const float head = glm::length(glm::vec2(h.x, h.y * 1.3f)) - 0.3f;
+             const float stem = Box(p - glm::vec2(-0.05f, 0.1f), {0.07f, 0.68f}, 0.02f);
+             const float flag = Box(p - glm::vec2(0.25f, 0.62f), {0.3f, 0.13f}, 0.05f);
+             return std::min({head, stem, flag});
+         };
+         const Layer l[] = {{note, kWhite}};
+         return Paint(96, l);
+     }},
+    {"Speaker",
+     [] {
+         static const glm::vec2 cone[] = {{-0.75f, 0.25f}, {-0.35f, 0.25f},  {0.1f, 0.7f},
+                                          {0.1f, -0.7f},   {-0.35f, -0.25f}, {-0.75f, -0.25f}};
+         auto speaker = [](glm::vec2 p) {
+             const float body = Polygon(p, cone);
+             const glm::vec2 w = p - glm::vec2(0.05f, 0.0f);
+             const float arcs = std::min(std::abs(glm::length(w) - 0.45f) - 0.06f,
+                                         std::abs(glm::length(w) - 0.75f) - 0.06f);
+             // The waves only on the open side of the cone.
+             const float open = std::max({arcs, 0.2f - p.x, std::abs(p.y) - p.x * 1.1f});
+             return std::min(body, open);
+         };
+         const Layer l[] = {{speaker, kWhite}};
+         return Paint(96, l);
+     }},
+    {"Phone",
+     [] {
+         auto phone = [](glm::vec2 p) {
+             const float body = std::abs(Box(p, {0.3f, 0.62f}, 0.12f)) - 0.07f;
+             const float waves = std::min(Box(p - glm::vec2(0.6f, 0.0f), {0.05f, 0.35f}, 0.04f),
+                                          Box(p - glm::vec2(-0.6f, 0.0f), {0.05f, 0.35f}, 0.04f));
+             return std::min(body, waves);
+         };
+         const Layer l[] = {{phone, kWhite}};
+         return Paint(96, l);
+     }},
 };
 
 }  // namespace

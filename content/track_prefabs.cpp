@@ -4,9 +4,13 @@
 #include <array>
 #include <cmath>
 
+#include "content/DeleterSweep.h"
 #include "content/DespawnAfter.h"
+#include "content/PlayerEnters.h"
 #include "content/assets.h"
 #include "content/prefabs.h"
+#include "content/ui_builder.h"
+#include "engine/anim/animator.h"
 #include "engine/anim/spline.h"
 #include "engine/anim/spline_mesh_generator.h"
 #include "engine/core/engine.h"
@@ -24,16 +28,25 @@
 #include "game/rings/TorusManager.h"
 #include "game/track/ActivatePlat.h"
 #include "game/track/BoostScript.h"
+#include "game/track/CheckPoint.h"
+#include "game/track/ConfettiTrigger.h"
+#include "game/track/CyParts.h"
 #include "game/track/Door.h"
 #include "game/track/Elevator.h"
 #include "game/track/ElevatorTrigger.h"
+#include "game/track/FlashScript.h"
+#include "game/track/FreeHead.h"
 #include "game/track/Gate.h"
 #include "game/track/GateRegular.h"
+#include "game/track/GoDown.h"
+#include "game/track/JumpAnim.h"
 #include "game/track/Mult.h"
 #include "game/track/PlatScript.h"
 #include "game/track/SlidingManager.h"
 #include "game/track/SlidingScript.h"
+#include "game/track/StarLightUp.h"
 #include "game/track/Toboggan.h"
+#include "game/track/TrampoScript.h"
 
 namespace content {
 namespace {
@@ -250,6 +263,13 @@ SlidingScript& BuildSlide(eng::GameObject& root, const SlideLayout& layout) {
     auto& elevatorGo = root.AddChild("ElevatorGo");
     auto& toboGo = root.AddChild("ToboGo");
     for (eng::GameObject* o : {&trampoGo, &elevatorGo, &toboGo}) o->SetActive(false);
+    // A trampoline slide's trampoline stands before its entrance, on the racers' way to it: it
+    // throws them straight to the slide's landing point.
+    if (layout.trampo) {
+        auto& trampoline = trampoGo.AddChild("Trampoline");
+        trampoline.transform().SetLocalPosition({0.0f, 0.0f, kSlideTrampolineZ});
+        BuildTrampoline(trampoline).destination = &dest.transform();
+    }
 
     // [12] The slide's own pad at the entrance.
     auto& platRenderer =
@@ -795,6 +815,425 @@ void BuildCourseKey(eng::GameObject& root) {
 const eng::Prefab& CourseKeyPrefab() {
     static const eng::Prefab prefab{"CourseKey",
                                     [](eng::GameObject& root) { BuildCourseKey(root); }};
+    return prefab;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small track triggers
+
+namespace {
+
+// The racers' hats by hat index, as their hat holders wear them: cones on even indices,
+// cylinders on odd ones, a little taller every step of four.
+eng::SharedMesh HatMesh(int i) {
+    const float h = 0.2f + 0.03f * static_cast<float>(i % 4);
+    return i % 2 == 0 ? eng::meshes::Cone(0.25f, h + 0.2f) : eng::meshes::Cylinder(0.22f, h);
+}
+
+// A five-pointed star `depth` thick, in the xy plane facing -z (towards the camera behind the
+// racers), its points `outer` from the centre.
+eng::SharedMesh StarMesh(float outer, float inner, float depth) {
+    auto mesh = std::make_shared<eng::Mesh>();
+    mesh->name = "Star";
+    std::array<glm::vec2, 10> rim{};
+    for (std::size_t k = 0; k < rim.size(); ++k) {
+        const float a = glm::radians(90.0f + 36.0f * static_cast<float>(k));
+        const float r = k % 2 == 0 ? outer : inner;
+        rim[k] = {r * std::cos(a), r * std::sin(a)};
+    }
+    auto add = [&](glm::vec3 p, glm::vec3 n) {
+        mesh->positions.push_back(p);
+        mesh->normals.push_back(n);
+        mesh->uvs.emplace_back(0.5f + p.x / (2.0f * outer), 0.5f + p.y / (2.0f * outer));
+        return static_cast<std::uint32_t>(mesh->positions.size() - 1);
+    };
+    const float half = depth / 2.0f;
+    // The two faces: a fan round the centre.
+    for (const float z : {-half, half}) {
+        const glm::vec3 n(0.0f, 0.0f, z < 0.0f ? -1.0f : 1.0f);
+        const std::uint32_t centre = add({0.0f, 0.0f, z}, n);
+        const std::uint32_t first = add({rim[0], z}, n);
+        for (std::size_t k = 1; k <= rim.size(); ++k) {
+            const std::uint32_t next = k < rim.size() ? add({rim[k], z}, n) : first;
+            const std::uint32_t prev =
+                next == first ? static_cast<std::uint32_t>(mesh->positions.size() - 1) : next - 1;
+            // Counter-clockwise seen from the face's own side.
+            if (z < 0.0f) {
+                mesh->indices.insert(mesh->indices.end(), {centre, next, prev});
+            } else {
+                mesh->indices.insert(mesh->indices.end(), {centre, prev, next});
+            }
+        }
+    }
+    // The sides, one flat quad per edge of the outline.
+    for (std::size_t k = 0; k < rim.size(); ++k) {
+        const glm::vec2 a = rim[k], b = rim[(k + 1) % rim.size()];
+        const glm::vec2 edge = b - a;
+        const glm::vec3 n = glm::normalize(glm::vec3(edge.y, -edge.x, 0.0f));
+        const std::uint32_t i0 = add({a, -half}, n), i1 = add({b, -half}, n);
+        const std::uint32_t i2 = add({b, half}, n), i3 = add({a, half}, n);
+        mesh->indices.insert(mesh->indices.end(), {i0, i2, i1, i0, i3, i2});
+    }
+    return mesh;
+}
+
+// An effect that keeps sparkling for as long as it is on.
+eng::ParticleSystem& Sparkle(eng::GameObject& o, glm::vec4 colour, float radius) {
+    auto& ps = o.AddComponent<eng::ParticleSystem>();
+    ps.main.loop = true;
+    ps.main.duration = 1.0f;
+    ps.main.startLifetime = {0.5f, 0.9f};
+    ps.main.startSpeed = {0.4f, 1.2f};
+    ps.main.startSize = {0.12f};
+    ps.main.gravityModifier = -0.1f;
+    ps.main.startColor = colour;
+    ps.main.startColor2 = {1.0f, 1.0f, 1.0f, 1.0f};
+    ps.main.randomBetweenColors = true;
+    ps.emission.rateOverTime = 10.0f;
+    ps.shape.shape = eng::EmitterShape::Sphere;
+    ps.shape.radius = radius;
+    return ps;
+}
+
+eng::AnimatorController SpringController() {
+    using eng::AnimatorParameterType;
+    using eng::ClipProperty;
+    eng::AnimatorController c;
+    c.parameters = {{"jump", AnimatorParameterType::Trigger}};
+    eng::AnimationClip rest{.length = 1.0f, .loop = true};
+    // Squeezed, thrown up past its length, back at rest.
+    eng::AnimationClip jump{.length = 0.6f, .loop = false};
+    jump.channels = {{"Coil",
+                      ClipProperty::LocalScaleY,
+                      {{0.0f, 1.0f}, {0.12f, 0.45f}, {0.3f, 1.5f}, {0.6f, 1.0f}}},
+                     {"Top",
+                      ClipProperty::LocalPositionY,
+                      {{0.0f, 0.8f}, {0.12f, 0.42f}, {0.3f, 1.15f}, {0.6f, 0.8f}}}};
+    c.states = {{"idle", rest}, {"jump", jump}};
+    c.transitions = {
+        {std::string(eng::AnimatorController::kAnyState),
+         "jump",
+         {{"jump", eng::AnimatorConditionMode::If}},
+         false,
+         1.0f,
+         true},
+        {"jump", "idle", {}, true, 1.0f},
+    };
+    c.defaultState = "idle";
+    return c;
+}
+
+// Where racers land from a trampoline's throw: this marker, its disc hidden at creation.
+eng::GameObject& LandingMarker(eng::GameObject& parent, glm::vec3 at) {
+    auto& dest = parent.AddChild("Destination");
+    dest.transform().SetLocalPosition(at);
+    Dress(dest, eng::meshes::Cylinder(0.6f, 0.05f),
+          eng::MakeMaterial("TrampolineLanding", {0.3f, 1.0f, 0.4f, 0.6f}, eng::ShaderKind::Unlit));
+    return dest;
+}
+
+// The player's trigger of an element, a box `size` standing on the root's floor.
+PlayerEnters& PlayerTrigger(eng::GameObject& o, glm::vec3 size) {
+    Box(o, {0.0f, size.y / 2.0f, 0.0f}, size, true);
+    return o.AddComponent<PlayerEnters>();
+}
+
+}  // namespace
+
+TrampoScript& BuildTrampoline(eng::GameObject& root, std::optional<glm::vec3> landing) {
+    auto mat = eng::MakeMaterial("TrampolineMat", {0.16f, 0.18f, 0.26f, 1.0f});
+    auto rim = eng::MakeMaterial("TrampolineRim", {0.95f, 0.95f, 1.0f, 1.0f});
+    auto legs = eng::MakeMaterial("TrampolineLegs", {0.35f, 0.36f, 0.42f, 1.0f});
+    root.SetTag(std::string(tags::kTrampo));
+    Box(root, {0.0f, kTrampolineTriggerHeight / 2.0f, 0.0f},
+        {kTrampolineSize, kTrampolineTriggerHeight, kTrampolineSize}, true);
+    const float radius = kTrampolineSize / 2.0f;
+
+    // [0] The part that bounces: the mat inside its rim, 0.45 over the floor.
+    auto& bounce = root.AddChild("Bounce");
+    bounce.transform().SetLocalPosition({0.0f, 0.45f, 0.0f});
+    auto& matObject = bounce.AddChild("Mat");
+    eng::MeshRenderer& matLook =
+        Dress(matObject, eng::meshes::Cylinder(radius - 0.15f, 0.06f, 32), mat);
+    auto& rimObject = bounce.AddChild("Rim");
+    eng::MeshRenderer& rimLook =
+        Dress(rimObject, eng::meshes::Torus(radius - 0.12f, 0.13f, 32, 10), rim);
+
+    // [1] The legs.
+    auto& legsObject = root.AddChild("Legs");
+    for (int k = 0; k < 4; ++k) {
+        const float a = glm::radians(45.0f + 90.0f * static_cast<float>(k));
+        auto& leg = legsObject.AddChild("Leg" + std::to_string(k));
+        leg.transform().SetLocalPosition(
+            {(radius - 0.3f) * std::cos(a), 0.2f, (radius - 0.3f) * std::sin(a)});
+        Dress(leg, eng::meshes::Cylinder(0.07f, 0.4f, 8), legs);
+    }
+
+    auto& t = root.AddComponent<TrampoScript>();
+    t.trampo = &bounce.transform();
+    t.border = &rimLook;
+    t.bounce = &matLook;
+    // [2] Its own landing point.
+    if (landing) t.destination = &LandingMarker(root, *landing).transform();
+    return t;
+}
+
+JumpAnim& BuildSpring(eng::GameObject& root) {
+    auto metal = eng::MakeMaterial("SpringCoil", {0.78f, 0.8f, 0.86f, 1.0f});
+    auto top = eng::MakeMaterial("SpringTop", {1.0f, 0.35f, 0.35f, 1.0f});
+    Box(root, {0.0f, 0.75f, 0.0f}, {1.6f, 1.5f, 1.6f}, true);
+    Block(root, "Base", {0.0f, 0.04f, 0.0f}, {1.3f, 0.08f, 1.3f}, metal);
+
+    // [0] The coil, squeezed from its foot; [1] the plate on it.
+    auto& coil = root.AddChild("Coil");
+    coil.transform().SetLocalPosition({0.0f, 0.08f, 0.0f});
+    for (int k = 0; k < 4; ++k) {
+        auto& turn = coil.AddChild("Turn" + std::to_string(k));
+        turn.transform().SetLocalPosition({0.0f, 0.1f + 0.17f * static_cast<float>(k), 0.0f});
+        Dress(turn, eng::meshes::Torus(0.4f, 0.06f, 20, 8), metal);
+    }
+    auto& plate = root.AddChild("Top");
+    plate.transform().SetLocalPosition({0.0f, 0.8f, 0.0f});
+    Dress(plate, eng::meshes::Cylinder(0.55f, 0.12f, 24), top);
+
+    // [2] The sparkle of a spring nobody has used yet.
+    auto& sparkle = root.AddChild("Sparkle");
+    sparkle.transform().SetLocalPosition({0.0f, 1.1f, 0.0f});
+    Sparkle(sparkle, {1.0f, 0.85f, 0.3f, 1.0f}, 0.5f);
+
+    root.AddComponent<eng::Animator>(SpringController());
+    auto& spring = root.AddComponent<JumpAnim>();
+    spring.particle = &sparkle;
+    return spring;
+}
+
+const eng::Prefab& SpringPrefab() {
+    static const eng::Prefab prefab{"Spring", [](eng::GameObject& root) { BuildSpring(root); }};
+    return prefab;
+}
+
+void BuildFallingPieces(eng::GameObject& root, const FallingPiecesLayout& layout) {
+    auto stone = eng::MakeMaterial("FallingPiece", {0.86f, 0.62f, 0.42f, 1.0f});
+    const int count = std::max(layout.count, 0);
+    const glm::vec3 size{0.9f, 0.5f, kFallingPieceSpacing - 0.1f};
+
+    // [0] The pieces, each its own kinematic body so that the "Deleter" reaches it.
+    auto& pieces = root.AddChild("Pieces");
+    for (int k = 0; k < count; ++k) {
+        auto& piece = pieces.AddChild("Piece" + std::to_string(k));
+        piece.transform().SetLocalPosition(
+            {0.0f, -size.y / 2.0f, kFallingPieceSpacing * (static_cast<float>(k) + 0.5f)});
+        piece.AddComponent<eng::Rigidbody>().SetKinematic(true);
+        Box(piece, glm::vec3(0.0f), size, true);
+        Dress(piece, eng::meshes::Box(size), stone);
+        piece.AddComponent<GoDown>().xrotate = layout.xrotate;
+    }
+
+    // [1] The volume that sets them falling, from before the row's start to past its end.
+    const float end = kFallingPieceSpacing * static_cast<float>(count);
+    auto& deleter = root.AddChild("Deleter");
+    deleter.SetTag(std::string(tags::kDeleter));
+    deleter.transform().SetLocalPosition({0.0f, -size.y / 2.0f, -1.0f});
+    Box(deleter, glm::vec3(0.0f), {1.4f, 1.2f, 0.6f}, true);
+    auto& sweep = deleter.AddComponent<DeleterSweep>();
+    sweep.delay = layout.delay;
+    sweep.seconds = layout.seconds;
+    sweep.to = {0.0f, -size.y / 2.0f, end + 1.0f};
+}
+
+CheckPoint& BuildCheckpoint(eng::GameObject& root, float width) {
+    auto post = eng::MakeMaterial("CheckpointPost", {0.96f, 0.96f, 1.0f, 1.0f});
+    auto cloth = eng::MakeMaterial("CheckpointFlag", {0.3f, 0.85f, 0.4f, 1.0f});
+    const float height = 4.6f;
+    Box(root, {0.0f, 2.0f, 0.0f}, {width, 4.0f, 1.0f}, true);
+    // [0] [1] The posts: scenery only, so nobody bumps into them.
+    Block(root, "PostL", {-width / 2.0f, height / 2.0f, 0.0f}, {0.25f, height, 0.25f}, post);
+    Block(root, "PostR", {width / 2.0f, height / 2.0f, 0.0f}, {0.25f, height, 0.25f}, post);
+    // [2] [3] The flags, hinged at the posts' tops, their cloth reaching inwards when up.
+    auto flag = [&](const char* name, float x) -> eng::Transform& {
+        auto& hinge = root.AddChild(name);
+        hinge.transform().SetLocalPosition({x, height, 0.0f});
+        Block(hinge, "Cloth", {0.8f, 0.5f, 0.0f}, {1.5f, 0.9f, 0.06f}, cloth);
+        return hinge.transform();
+    };
+    eng::Transform& left = flag("FlagL", -width / 2.0f);
+    eng::Transform& right = flag("FlagR", width / 2.0f);
+    auto& c = root.AddComponent<CheckPoint>();
+    c.flagL = &left;
+    c.flagR = &right;
+    return c;
+}
+
+ConfettiTrigger& BuildConfetti(eng::GameObject& root, float width) {
+    auto cannon = eng::MakeMaterial("ConfettiCannon", {0.55f, 0.4f, 1.0f, 1.0f});
+    Box(root, {0.0f, 2.0f, 0.0f}, {width, 4.0f, 1.0f}, true);
+    // [0] [1] One burst over each side.
+    auto& left = root.AddChild("ConfettiL");
+    left.transform().SetLocalPosition({-width / 2.0f, 0.9f, 0.0f});
+    Burst(left, 90, 10.0f, 0.24f, {1.0f, 0.3f, 0.6f, 1.0f}, {0.3f, 0.9f, 1.0f, 1.0f}, false);
+    auto& right = root.AddChild("ConfettiR");
+    right.transform().SetLocalPosition({width / 2.0f, 0.9f, 0.0f});
+    Burst(right, 90, 10.0f, 0.24f, {1.0f, 0.9f, 0.2f, 1.0f}, {0.5f, 1.0f, 0.4f, 1.0f}, false);
+    // [2] [3] The cannons they come out of.
+    for (const float x : {-width / 2.0f, width / 2.0f}) {
+        auto& c = root.AddChild(x < 0.0f ? "CannonL" : "CannonR");
+        c.transform().SetLocalPosition({x, 0.45f, 0.0f});
+        Dress(c, eng::meshes::Cone(0.35f, 0.9f, 16), cannon);
+    }
+    auto& t = root.AddComponent<ConfettiTrigger>();
+    t.confettiL = &left;
+    t.confettiR = &right;
+    return t;
+}
+
+void BuildStarRow(eng::GameObject& root, float width) {
+    auto gold = eng::MakeMaterial("Star", {1.0f, 0.84f, 0.2f, 1.0f}, eng::ShaderKind::Unlit);
+    auto shape = StarMesh(0.75f, 0.32f, 0.2f);
+    // [0] The row, hidden until the player arrives.
+    auto& row = root.AddChild("Row");
+    row.transform().SetLocalPosition({0.0f, kStarHeight, 0.0f});
+    std::array<StarLightUp*, 3> stars{};
+    for (int i = 1; i <= 3; ++i) {
+        auto& star = row.AddChild("Star" + std::to_string(i));
+        star.transform().SetLocalPosition({kStarSpacing * static_cast<float>(i - 2), 0.0f, 0.0f});
+        // The star pops to a scale of 0.02: its shape is drawn fifty times that.
+        auto& look = star.AddChild("Shape");
+        look.transform().SetLocalScale(glm::vec3(1.0f / StarLightUp::kPoppedScale));
+        Dress(look, shape, gold);
+        stars[static_cast<std::size_t>(i - 1)] = &star.AddComponent<StarLightUp>();
+        stars[static_cast<std::size_t>(i - 1)]->wichStars = i;
+    }
+    // Beside the stars rather than in them: a star's scale would shrink its sparkle to nothing.
+    for (int i = 1; i <= 3; ++i) {
+        StarLightUp& star = *stars[static_cast<std::size_t>(i - 1)];
+        auto& sparkle = row.AddChild("Sparkle" + std::to_string(i));
+        sparkle.transform().SetLocalPosition(star.transform().LocalPosition());
+        Burst(sparkle, 24, 3.0f, 0.12f, {1.0f, 0.9f, 0.4f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, false);
+        star.ps = &sparkle;
+    }
+    row.SetActive(false);
+    auto& trigger = PlayerTrigger(root, {width, 4.0f, 2.0f});
+    trigger.onEnter.AddListener(row, [rowRef = eng::Ref<eng::GameObject>(row)] {
+        if (rowRef) rowRef->SetActive(true);
+    });
+}
+
+FlashScript& BuildSpinningPickup(eng::GameObject& root) {
+    auto glow = eng::MakeMaterial("SpinningPickup", {1.0f, 0.35f, 0.85f, 1.0f});
+    auto& trigger = root.AddComponent<PlayerEnters>();
+    Box(root, glm::vec3(0.0f), {1.3f, 1.5f, 1.3f}, true);
+    // [0] A crystal: two pyramids, point to point.
+    auto& crystal = root.AddChild("Crystal");
+    auto& upper = crystal.AddChild("Upper");
+    upper.transform().SetLocalPosition({0.0f, 0.25f, 0.0f});
+    Dress(upper, eng::meshes::Cone(0.45f, 0.5f, 4), glow);
+    auto& lower = crystal.AddChild("Lower");
+    lower.transform().SetLocalPosition({0.0f, -0.25f, 0.0f});
+    lower.transform().SetLocalEulerAngles({180.0f, 0.0f, 0.0f});
+    Dress(lower, eng::meshes::Cone(0.45f, 0.5f, 4), glow);
+    auto& f = root.AddComponent<FlashScript>();
+    f.splash = &PickupSplashPrefab();
+    trigger.onEnter.AddListener(f, [pickup = eng::Ref<FlashScript>(f)] {
+        if (pickup) pickup->Flashed();
+    });
+    return f;
+}
+
+const eng::Prefab& PickupSplashPrefab() {
+    static const eng::Prefab prefab{"PickupSplash", [](eng::GameObject& root) {
+                                        Burst(root, 36, 6.0f, 0.18f, {1.0f, 0.35f, 0.85f, 1.0f},
+                                              {1.0f, 1.0f, 1.0f, 1.0f}, true);
+                                    }};
+    return prefab;
+}
+
+std::vector<std::string> HatPictures() {
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) names.push_back("ShopHat" + std::to_string(i));
+    return names;
+}
+
+FreeHead& BuildFreeHatStand(eng::GameObject& root) {
+    Assets& assets = SharedAssets();
+    auto stone = eng::MakeMaterial("HatPedestal", {0.95f, 0.95f, 1.0f, 1.0f});
+    auto wrap = eng::MakeMaterial("GiftWrap", {0.95f, 0.3f, 0.4f, 1.0f});
+    auto ribbon = eng::MakeMaterial("GiftRibbon", {1.0f, 0.85f, 0.25f, 1.0f});
+    auto& trigger = PlayerTrigger(root, {2.4f, 3.0f, 2.4f});
+
+    // [0] The pedestal.
+    auto& pedestal = root.AddChild("Pedestal");
+    pedestal.transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
+    Dress(pedestal, eng::meshes::Cylinder(0.8f, 1.0f, 24), stone);
+    // [1] The gift box on it.
+    auto& box = root.AddChild("GiftBox");
+    box.transform().SetLocalPosition({0.0f, 1.55f, 0.0f});
+    Dress(box, eng::meshes::Box(glm::vec3(1.1f)), wrap);
+    Block(box, "RibbonX", glm::vec3(0.0f), {1.14f, 1.14f, 0.22f}, ribbon);
+    Block(box, "RibbonZ", glm::vec3(0.0f), {0.22f, 1.14f, 1.14f}, ribbon);
+
+    // [2] The preview: the hat on the pedestal, and a banner with its picture.
+    auto& preview = root.AddChild("Preview");
+    auto& hats = preview.AddChild("Hats");
+    hats.transform().SetLocalPosition({0.0f, 1.4f, 0.0f});
+    hats.transform().SetLocalScale(glm::vec3(3.0f));
+    hats.AddComponent<KeyAnim>();
+    for (int i = 0; i < 12; ++i) {
+        auto& hat = hats.AddChild("Hat" + std::to_string(i));
+        Dress(hat, HatMesh(i), assets.hat);
+        hat.SetActive(false);
+    }
+    auto& banner = preview.AddChild("Banner");
+    banner.SetLayer(5);
+    banner.AddComponent<eng::ui::Canvas>().sortingOrder = 4;
+    banner.AddComponent<eng::ui::RectTransform>();
+    banner.AddComponent<HideAfter>().seconds = 3.0f;
+    auto& plate = Rounded(banner, "Plate", At({0.5f, 1.0f}, {0.0f, -420.0f}, {440.0f, 360.0f}),
+                          {0.08f, 0.1f, 0.22f, 0.78f});
+    auto& back = Icon(plate.gameObject(), "PictureBack",
+                      At({0.5f, 0.5f}, {6.0f, 10.0f}, {230, 230}), "", {0.0f, 0.0f, 0.0f, 0.45f});
+    auto& picture =
+        Icon(plate.gameObject(), "Picture", At({0.5f, 0.5f}, {0.0f, 20.0f}, {220, 220}), "");
+    FittedLabel(plate.gameObject(), "Title", At({0.5f, 0.0f}, {0.0f, 52.0f}, {400, 70}),
+                "FREE HAT!", 52.0f, {1.0f, 0.85f, 0.25f, 1.0f});
+
+    auto& f = preview.AddComponent<FreeHead>();
+    f.headImg = &picture;
+    f.headImgBack = &back;
+    f.headList = HatPictures();
+    f.headSkins = &hats.transform();
+    f.shop = &box;
+    preview.SetActive(false);
+    trigger.onEnter.AddListener(preview, [previewRef = eng::Ref<eng::GameObject>(preview),
+                                          bannerRef = eng::Ref<eng::GameObject>(banner)] {
+        // Only a canvas at the top of the scene is drawn on the screen: the banner leaves the
+        // course for the time it shows.
+        if (bannerRef) bannerRef->transform().SetParent(nullptr, false);
+        if (previewRef) previewRef->SetActive(true);
+    });
+    return f;
+}
+
+CyParts& BuildBar(eng::GameObject& root, float length) {
+    // The builder's bar spans -1..1 of its own z, so its z scale is half the length; its pieces
+    // stack along the y of [0] Parts, turned onto that z.
+    auto& bar = root.AddChild("Bar");
+    bar.transform().SetLocalScale({1.0f, 1.0f, length / 2.0f});
+    auto& parts = bar.AddChild("Parts");
+    parts.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    auto& builder = bar.AddComponent<CyParts>();
+    builder.dadParts = &parts.transform();
+    builder.cyPartsOb = &BarPiecePrefab();
+    return builder;
+}
+
+const eng::Prefab& BarPiecePrefab() {
+    static const eng::Prefab prefab{
+        "BarPiece", [](eng::GameObject& root) {
+            // Two units tall, as the builder's pieces are laid out;
+            // a little short of it, so the cuts show.
+            Dress(root, eng::meshes::Box({0.3f, 1.86f, 0.3f}),
+                  eng::MakeMaterial("BarPiece", {1.0f, 0.72f, 0.25f, 1.0f}));
+        }};
     return prefab;
 }
 

@@ -2,7 +2,8 @@
 // The course's track elements: platforms (with their respawn point, ring group and arrival
 // trigger), slide managers and their slides in every variant, elevators, swing doors and the
 // finish door, number gates, the multiplier display and the reward blocks, speed and freeze
-// pads, toboggans.
+// pads, toboggans, and the small triggers (trampolines, springs, falling pieces, checkpoints,
+// confetti, stars, spinning pickups, the free-hat stand, bars).
 //
 // Each element has a layout with worked default sizes, a Build function that fills a fresh
 // object with the element, and templates for the defaults. Build an element inside a
@@ -29,14 +30,21 @@ class GameObject;
 class Transform;
 }  // namespace eng
 class BoostScript;
+class CheckPoint;
+class ConfettiTrigger;
+class CyParts;
 class Door;
 class Elevator;
+class FlashScript;
+class FreeHead;
 class Gate;
 class GateRegular;
+class JumpAnim;
 class PlatScript;
 class SlidingManager;
 class SlidingScript;
 class TorusManager;
+class TrampoScript;
 
 namespace content {
 
@@ -99,7 +107,8 @@ inline constexpr float kSlideSpacing = 4.0f;
 // A slide, child order: [0] Bar ("StartBar"), [1] EntranceHolder / [0] Entrance ("Jump"),
 // [2] RampHolder / [0] Ramp ("Ramp"), [3] SplinePath (spline, mesh generator; its child
 // SlideMesh draws the mesh), [4] Dest, [5] DestTobo, [6] BlockDoor, [7] BarUp, [8] BarFront,
-// [9] TrampoGo, [10] ElevatorGo, [11] ToboGo (empty holders, shown by the flags), [12] SlidePlat.
+// [9] TrampoGo (with `trampo`, a trampoline at kSlideTrampolineZ, before the entrance, throwing to
+// Dest), [10] ElevatorGo, [11] ToboGo (holders shown by the flags), [12] SlidePlat.
 SlidingScript& BuildSlide(eng::GameObject& root, const SlideLayout& layout = {});
 // A slide manager: its children are the slides, nothing else.
 SlidingManager& BuildSlideManager(eng::GameObject& root,
@@ -210,6 +219,74 @@ const eng::Prefab& TrackGemPrefab();
 // (KeyAnim), and [0] KeyMesh, shrunk away when the player picks the key up.
 void BuildCourseKey(eng::GameObject& root);
 const eng::Prefab& CourseKeyPrefab();
+
+// ---------------------------------------------------------------------------------------------
+// Small track triggers
+
+// The trampoline's footprint, square, and its trigger's height over the floor.
+inline constexpr float kTrampolineSize = 2.6f;
+inline constexpr float kTrampolineTriggerHeight = 1.2f;
+// Where a slide's trampoline stands in the slide's frame: on the platform, far enough before
+// the entrance that a racer thrown from it flies over the entrance at any size.
+inline constexpr float kSlideTrampolineZ = kSlideEntranceZ - 2.5f;
+// A trampoline, pivot on the floor, its trigger ("Trampo", TrampoScript) over the footprint:
+// [0] Bounce (the part that bounces) / [0] Mat (painted), [1] Rim (painted), [1] Legs, then
+// with `landing` (local) [2] Destination (its marker hidden). Without one the caller wires
+// the trampoline's destination.
+TrampoScript& BuildTrampoline(eng::GameObject& root,
+                              std::optional<glm::vec3> landing = std::nullopt);
+
+// A spring, pivot on the floor, the player's trigger over it (JumpAnim, its animator on the
+// root, trigger "jump"): [0] Base, [1] Coil and [2] Top (the parts the animation squeezes and
+// lifts), [3] Sparkle (on until the spring is used).
+JumpAnim& BuildSpring(eng::GameObject& root);
+const eng::Prefab& SpringPrefab();
+
+struct FallingPiecesLayout {
+    int count = 8;         // pieces in a row along +z from the root, kFallingPieceSpacing apart
+    bool xrotate = false;  // they tumble about x instead of z
+    float delay = 1.0f;    // seconds after the race starts before the "Deleter" sets off
+    float seconds = 4.0f;  // its sweep from the row's start to past its end
+};
+inline constexpr float kFallingPieceSpacing = 1.2f;
+// A row of falling pieces (GoDown, each its own kinematic body with a trigger), their tops at
+// the root's height: [0] Pieces / the pieces, [1] Deleter (a trigger tagged "Deleter" that
+// sweeps along the row once the race has started, so the pieces fall one after another).
+void BuildFallingPieces(eng::GameObject& root, const FallingPiecesLayout& layout = {});
+
+// A checkpoint arch `width` wide, pivot on the floor: the player's trigger across (CheckPoint),
+// [0] PostL, [1] PostR, [2] FlagL, [3] FlagR (the flags' pivots at the posts' tops).
+CheckPoint& BuildCheckpoint(eng::GameObject& root, float width = 12.0f);
+// Confetti `width` wide, pivot on the floor: the player's trigger across (ConfettiTrigger),
+// [0] ConfettiL, [1] ConfettiR (bursts, off until thrown), [2] CannonL, [3] CannonR.
+ConfettiTrigger& BuildConfetti(eng::GameObject& root, float width = 12.0f);
+
+// How high a row of stars floats over the floor, and how far apart its stars are.
+inline constexpr float kStarHeight = 2.6f;
+inline constexpr float kStarSpacing = 1.7f;
+// A row of three stars across x, pivot on the floor: the player's trigger `width` wide under
+// it shows [0] Row (hidden until then) / Star1, Star2, Star3 (StarLightUp 1, 2, 3, each popping
+// in after the one before), Sparkle1 .. Sparkle3 (their effects).
+void BuildStarRow(eng::GameObject& root, float width = 12.0f);
+
+// A spinning pickup, centre at the root: the player running into its trigger bursts it
+// (FlashScript.Flashed), leaving PickupSplashPrefab() under the junk holder. [0] Crystal.
+FlashScript& BuildSpinningPickup(eng::GameObject& root);
+const eng::Prefab& PickupSplashPrefab();
+
+// The free-hat stand, pivot on the floor: a pedestal and the player's trigger, [0] Pedestal,
+// [1] GiftBox (hidden while the preview shows), [2] Preview (FreeHead, off until the player
+// arrives) / [0] Hats (the twelve hat models by hat index, turning), [1] Banner (a canvas with
+// the hat's picture on a backing of the same picture; when the preview shows, it moves to the
+// top of the scene, where canvases are drawn, and goes after a few seconds).
+FreeHead& BuildFreeHatStand(eng::GameObject& root);
+// The hat shop's pictures by hat index.
+std::vector<std::string> HatPictures();
+
+// A bar `length` long along z, centred on the root: [0] Bar (CyParts, local z scale
+// length / 2) / [0] Parts, filled at creation with BarPiecePrefab() pieces 1.2 long.
+CyParts& BuildBar(eng::GameObject& root, float length);
+const eng::Prefab& BarPiecePrefab();
 
 // ---------------------------------------------------------------------------------------------
 // Death volumes

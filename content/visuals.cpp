@@ -22,6 +22,10 @@ constexpr glm::vec4 kRim{0.10f, 0.07f, 0.16f, 1.0f};
 
 }  // namespace
 
+eng::ReplacementShader NormalsShader() { return {"Normals", eng::ShaderKind::Normals, "Opaque"}; }
+
+eng::ReplacementShader DepthShader() { return {"Depth", eng::ShaderKind::Depth, "Opaque"}; }
+
 void AddEnvironment(eng::Engine& engine) {
     auto& settings = eng::RenderWorld::Of(engine).settings;
     settings.fog = true;

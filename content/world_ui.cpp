@@ -15,6 +15,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/flow/GameManager.h"
 #include "game/outcome/EndManager.h"
+#include "game/screen/WaterBob.h"
 
 namespace content {
 namespace {
@@ -179,6 +180,7 @@ void Landmark(eng::GameObject& world, int n, const WorldLook& look, const eng::S
                       {0, (3.0f + 6.0f * static_cast<float>(k)) * s, 0});
             }
             Piece(o, "Light", eng::meshes::Sphere(2.4f, 10, 6), main, {0, 20.0f * s + 1.5f, 0});
+            o.AddComponent<WaterBob>();  // the buoys float on the sea
             break;
     }
 }

@@ -38,6 +38,7 @@ inline constexpr std::string_view kElevator = "Elevator";
 inline constexpr std::string_view kSlider = "Slider";
 inline constexpr std::string_view kKey = "Key";
 inline constexpr std::string_view kGem = "Gem";
+inline constexpr std::string_view kDeleter = "Deleter";  // makes falling pieces fall
 
 // Everything else.
 inline constexpr std::string_view kMainCamera = "MainCamera";

@@ -9,6 +9,7 @@ PACKAGES=(
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libstb-dev fonts-dejavu-core xvfb xauth
   libbullet-dev librecast-dev
+  libpq-dev postgresql postgresql-client
 )
 
 missing=()

@@ -28,6 +28,20 @@ std::string UnixSecondsText() { return std::to_string(eng::ToUnixSeconds(eng::No
 // The placeholder identifier the editor sends, where no device identifier exists.
 constexpr std::string_view kEditorIdfa = "00000000-0000-0000-0000-000000000000";
 
+// Why a 2xx answer is not the service's, or empty when it is.
+std::string AnswerProblem(const eng::HttpResponse& response) {
+    if (response.body.empty()) return {};
+    if (!response.HasMediaType("application/json")) {
+        return "The service's answer is not JSON (Content-Type \"" + response.contentType +
+               "\"): the event was not stored";
+    }
+    const auto parsed = eng::ParseJson(response.body);
+    if (!parsed || !parsed->is_object()) {
+        return "The service's answer is not a JSON object: the event was not stored";
+    }
+    return {};
+}
+
 }  // namespace
 
 KFAPIManager::KFAPIManager()
@@ -154,8 +168,13 @@ void KFAPIManager::SendEvent(const std::string& evt, const std::string& value,
 }
 
 void KFAPIManager::OnAnswer(const eng::HttpResponse& response, const SendCallback& callback) {
-    // Only a 2xx answer means the service stored the event.
+    // Only a 2xx answer from the service means it stored the event: one without a body, or
+    // its JSON object. Anything else under a 2xx (a portal's page, a proxy's) stored nothing.
     if (response.ok) {
+        if (const std::string problem = AnswerProblem(response); !problem.empty()) {
+            Failed(problem, callback);
+            return;
+        }
         if (callback) callback(true);
         return;
     }

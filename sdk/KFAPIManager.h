@@ -2,7 +2,8 @@
 // The publisher's own tracking service: every analytics event becomes one signed POST of a
 // small JSON document to "<service address>/v1/tracking". The module starts only with the
 // player's analytics consent; it is ready once the service has stored its "Initialization"
-// event, which means a 2xx answer: a refused signature or any other error status is a failure.
+// event, which means a 2xx answer with no body or with the service's JSON object: a refused
+// signature, any other error status, or a 2xx page that is not the service's is a failure.
 //
 // Requests go through the module's own HTTP client with their headers set per request, so
 // the signature never travels with another service's requests. The service key is a setting

@@ -77,6 +77,7 @@ KFLumoraRC::KFLumoraRC()
       client_(std::make_unique<eng::HttpClient>()),
       _remoteConfigApi(settings_.serviceUrl + "/v1/abtests/") {
     client_->SetTimeout(settings_.timeout);
+    client_->SetMaxBodyBytes(kMaxAnswerBytes);
 }
 
 KFLumoraRC::~KFLumoraRC() = default;
@@ -159,20 +160,30 @@ void KFLumoraRC::FetchVariables(FetchCallback callback) {
     client_->Get(_remoteConfigApi,
                  [this, callback = std::move(callback)](const eng::HttpResponse& response) {
                      if (response.ok) {
-                         OnResponse(response.body, callback);
+                         OnResponse(response, callback);
                      } else {
                          OnFetchFailed(response.error, callback);
                      }
                  });
 }
 
-void KFLumoraRC::OnResponse(const std::string& body, const FetchCallback& callback) {
+void KFLumoraRC::OnResponse(const eng::HttpResponse& response, const FetchCallback& callback) {
     // A failure half-way must not leave part of this answer applied under the cached values.
     const std::optional<KFValueTable> before = KFRemoteConfig::ValuesDictionary();
+    const std::string& body = response.body;
     try {
         Analytics::KFAnalytics::NewDesignEvent("RemoteConfigResponseRecived", 0.0f);
         _responseInfo = body;
         Log(body);
+        // The service answers JSON by its type: a page of another kind (a portal's, a proxy's)
+        // that happens to parse is still not its answer.
+        if (!response.HasMediaType("application/json")) {
+            throw std::runtime_error(
+                "the response is not JSON: " +
+                (response.contentType.empty()
+                     ? std::string("it has no Content-Type")
+                     : "its Content-Type is \"" + response.contentType + "\""));
+        }
         GetCache();
         GetResponse(body);
         MergeCacheWithResponse();

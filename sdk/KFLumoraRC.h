@@ -4,6 +4,7 @@
 // and applies them over the game's default values. A player stays in an A/B test until it
 // ends or the service withdraws it. Every exchange, successful or not, ends with exactly one
 // KFRemoteConfig.ValuesFetched, so the start-up chain always goes on.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -47,6 +48,8 @@ public:
     static constexpr std::string_view VALUE_CANCELED = "CANCELED";
 
     static constexpr std::string_view kCacheFileName = "remoteConfig.json";
+    // The service's answer is a list of entries; anything larger is not its answer.
+    static constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 
     KFLumoraRC();
     ~KFLumoraRC() override;
@@ -70,7 +73,7 @@ protected:
 private:
     void SetDefaultValues(KFValueTable defaultValues);
     void FetchVariables(FetchCallback callback);
-    void OnResponse(const std::string& body, const FetchCallback& callback);
+    void OnResponse(const eng::HttpResponse& response, const FetchCallback& callback);
     void OnFetchFailed(std::string_view error, const FetchCallback& callback);
     void EndExchange(const FetchCallback& callback);
 

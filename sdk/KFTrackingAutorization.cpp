@@ -17,7 +17,8 @@ struct State {
     std::optional<Location> location;
 };
 
-constinit State state{};
+// Not constinit: clang 14 cannot initialise a std::string member at compile time.
+State state{};
 
 void RaiseIfAny(Hook<>& hook) {
     KFCallRecord::Add(hook.Name(), eng::Json::array());

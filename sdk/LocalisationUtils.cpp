@@ -57,6 +57,13 @@ void LocalisationUtils::GetLocalisationCode(eng::HttpClient& client,
             callback(Location{});
             return;
         }
+        // A page of another type that happens to parse is not the service's answer.
+        if (!response.HasMediaType("application/json")) {
+            eng::Log::Error(std::string(kErrorPrefix) + "the answer is not JSON (Content-Type \"" +
+                            response.contentType + "\")");
+            callback(Location{});
+            return;
+        }
         std::string problem;
         auto location = ReadAnswer(response.body, &problem);
         if (!location) {

@@ -2,9 +2,10 @@
 // Where the player is, and whether a data-protection consent prompt is needed there. The
 // location comes from the studio's service ("<serviceUrl>/v1/geo" answering
 // {"countryCode","region"}), over https, or plain http to this machine only. The answer is
-// small and checked: anything but an object with a two-letter upper-case "countryCode" and a
-// text "region" is a failed look-up, and a failed look-up gives an empty Location, which asks
-// for consent (a player is never recorded as consenting because the network was down).
+// small and checked: anything but JSON (by its Content-Type) holding an object with a
+// two-letter upper-case "countryCode" and a text "region" is a failed look-up, and a failed look-up
+// gives an empty Location, which asks for consent (a player is never recorded as consenting because
+// the network was down).
 #include <array>
 #include <chrono>
 #include <cstddef>

@@ -87,6 +87,13 @@ std::optional<ServiceConfig> ServiceConfig::FromJson(const eng::Json& document,
         }
         out.maxBodyBytes = it->get<std::size_t>();
     }
+    if (const auto it = document.find("replayWindowSeconds"); it != document.end()) {
+        if (!it->is_number_unsigned() || it->get<std::uint64_t>() > kMaxReplayWindowSeconds) {
+            return fail("\"replayWindowSeconds\" must be a whole number of seconds from 0 to " +
+                        std::to_string(kMaxReplayWindowSeconds));
+        }
+        out.replayWindowSeconds = it->get<std::int64_t>();
+    }
     if (const auto it = document.find("publicUrl"); it != document.end()) {
         if (!it->is_string()) return fail("\"publicUrl\" must be a text");
         out.publicUrl = it->get<std::string>();

@@ -2,6 +2,7 @@
 // What the service serves and how: the shared key, the body cap, and the configurations and
 // A/B tests of each app. Read from a JSON file:
 //   {"serviceKey": "...", "maxBodyBytes": 65536, "publicUrl": "https://config.example.com",
+//    "replayWindowSeconds": 600,
 //    "entries": [{"type": "CONFIG", "name": ..., "app_id": ..., "params": {...}},
 //                {"type": "ABTEST", "name": ..., "app_id": ..., "endTs": ...,
 //                 "cohorts": [{"params": {...}}, {"param_name": "", "param_value": ""}]}],
@@ -9,11 +10,13 @@
 // Every member is optional; the environment variable KITEFLY_SERVICE_KEY wins over
 // "serviceKey". The key never appears in a message.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "app/service/GeoTable.h"
+#include "app/service/IntakeLimits.h"
 #include "engine/platform/json.h"
 
 namespace service {
@@ -22,12 +25,22 @@ struct ServiceConfig {
     static constexpr const char* kKeyVariable = "KITEFLY_SERVICE_KEY";
     static constexpr std::size_t kKeyLength = 16;
     static constexpr std::size_t kDefaultMaxBodyBytes = 64 * 1024;
+    // Ten minutes: far longer than a client waits before it sends a post again, and short
+    // enough that the digests kept stay few.
+    static constexpr std::int64_t kDefaultReplayWindowSeconds = 600;
+    static constexpr std::int64_t kMaxReplayWindowSeconds = 7 * 24 * 3600;
 
     std::string key;
     std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
     // The base address clients sign with, when the service sits behind a proxy; empty: the
     // request's own "http://" + Host.
     std::string publicUrl;
+    // A tracking post whose body (signature and all) was stored less than this long ago is
+    // answered as accepted and not stored again: a replay, or a client sending again a post
+    // whose answer it missed. 0: every post is stored.
+    std::int64_t replayWindowSeconds = kDefaultReplayWindowSeconds;
+    // Time-outs, caps and workers of the front door (not in the file; see the command line).
+    IntakeLimits limits;
     // Checked entries; every one has an "id" (derived from app and name when the file has
     // none).
     eng::Json entries = eng::Json::array();

@@ -1,7 +1,9 @@
 #pragma once
 // The service's command line:
-//   torusrun-service [--port N] [--bind ADDR] [--config FILE.json] [--db FILE.sqlite]
-//                    [--geo COUNTRY:REGION|unknown]
+//   torusrun-service [--port N] [--bind ADDR] [--config FILE.json]
+//                    [--db FILE.sqlite|postgresql://...] [--geo COUNTRY:REGION|unknown]
+//                    [--workers N] [--max-per-address N]
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,7 +19,10 @@ struct ServiceOptions {
     int port = kDefaultPort;  // 0: any free port
     std::string bind = "127.0.0.1";
     std::optional<std::filesystem::path> config;
-    std::filesystem::path db = "torusrun-events.sqlite";
+    // An SQLite file, or a PostgreSQL address (see EventStore::Open).
+    std::string db = "torusrun-events.sqlite";
+    std::size_t workers = 16;
+    std::size_t maxPerAddress = 32;  // 0: no cap
     // For test runs: the location every client is given, whatever the configuration says
     // (nullopt inside: unknown).
     std::optional<std::optional<GeoTable::Location>> geo;

@@ -1,7 +1,9 @@
 #include "app/service/TorusService.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <utility>
@@ -10,6 +12,15 @@
 #include "engine/platform/text_format.h"
 
 namespace service {
+
+// The routes and their handlers; the intake hands it each request read whole.
+class Router : public httplib::Server {
+public:
+    bool Serve(httplib::Stream& stream, bool closeConnection, bool& connectionClosed) {
+        return process_request(stream, closeConnection, connectionClosed, nullptr);
+    }
+};
+
 namespace {
 
 constexpr const char* kJson = "application/json";
@@ -31,6 +42,19 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
+std::string Sha256Hex(const std::string& data) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += kHex[digest[i] >> 4];
+        out += kHex[digest[i] & 15];
+    }
+    return out;
+}
+
 }  // namespace
 
 TorusService::TorusService(ServiceConfig config, std::unique_ptr<EventStore> events, LogSink log)
@@ -38,7 +62,7 @@ TorusService::TorusService(ServiceConfig config, std::unique_ptr<EventStore> eve
       catalog_(config_.entries),
       auth_(config_.key),
       events_(std::move(events)),
-      server_(std::make_unique<httplib::Server>()) {
+      router_(std::make_unique<Router>()) {
     // The server's threads log concurrently; lines must not interleave.
     auto lock = std::make_shared<std::mutex>();
     log_ = [lock, sink = std::move(log)](const std::string& line) {
@@ -47,62 +71,63 @@ TorusService::TorusService(ServiceConfig config, std::unique_ptr<EventStore> eve
         sink(line);
     };
 
-    server_->set_payload_max_length(config_.maxBodyBytes);
-    server_->set_read_timeout(std::chrono::seconds(10));
-    server_->set_write_timeout(std::chrono::seconds(10));
-    // A stop waits for idle kept-alive connections to time out: keep that short.
-    server_->set_keep_alive_timeout(1);
-    server_->Get(R"(/v1/abtests/([A-Za-z0-9._\-]+))",
+    IntakeLimits limits = config_.limits;
+    limits.maxBodyBytes = config_.maxBodyBytes;
+    router_->set_payload_max_length(config_.maxBodyBytes);
+    // Only for the "Keep-Alive" header of the answers: the intake keeps these.
+    router_->set_keep_alive_timeout(std::max<time_t>(
+        1, std::chrono::duration_cast<std::chrono::seconds>(limits.idleTimeout).count()));
+    router_->set_keep_alive_max_count(limits.requestsPerConnection);
+    router_->Get(R"(/v1/abtests/([A-Za-z0-9._\-]+))",
                  [this](const httplib::Request& q, httplib::Response& r) { ServeAbTests(q, r); });
-    server_->Get("/v1/geo",
+    router_->Get("/v1/geo",
                  [this](const httplib::Request& q, httplib::Response& r) { ServeGeo(q, r); });
-    server_->Get("/v1/health", [](const httplib::Request&, httplib::Response& r) {
+    router_->Get("/v1/health", [](const httplib::Request&, httplib::Response& r) {
         r.status = 200;
         r.set_header("Cache-Control", "no-store");
         r.set_content(R"({"status":"ok"})", kJson);
     });
-    server_->Post("/v1/tracking",
+    router_->Post("/v1/tracking",
                   [this](const httplib::Request& q, httplib::Response& r) { ServeTracking(q, r); });
-    server_->set_error_handler([this](const httplib::Request&, httplib::Response& r) {
+    router_->set_error_handler([this](const httplib::Request&, httplib::Response& r) {
         if (r.status == 413) {
             Reject(r, 400, "the body is over " + std::to_string(config_.maxBodyBytes) + " bytes");
         } else if (r.body.empty()) {
             Reject(r, r.status, r.status == 404 ? "no such resource" : "request refused");
         }
     });
-    server_->set_exception_handler([](const httplib::Request&, httplib::Response& r,
+    router_->set_exception_handler([](const httplib::Request&, httplib::Response& r,
                                       std::exception_ptr) { Reject(r, 500, "internal error"); });
-    server_->set_logger(
+    router_->set_logger(
         [this](const httplib::Request& q, const httplib::Response& r) { LogRequest(q, r); });
+
+    intake_ = std::make_unique<HttpIntake>(
+        limits,
+        [this](httplib::Stream& stream, bool closeConnection, bool& connectionClosed) {
+            return router_->Serve(stream, closeConnection, connectionClosed);
+        },
+        [this](const HttpIntake::Refusal& refusal) { LogRefusal(refusal); });
 }
 
 TorusService::~TorusService() { Stop(); }
 
 int TorusService::Bind(const std::string& host, int port) {
-    const bool bound = port == 0 ? (port_ = server_->bind_to_any_port(host)) > 0
-                                 : server_->bind_to_port(host, port);
-    if (!bound) {
-        log_("cannot listen on " + host + ":" + std::to_string(port));
-        port_ = -1;
-        return -1;
-    }
-    if (port != 0) port_ = port;
+    std::string error;
+    port_ = intake_->Bind(host, port, &error);
+    if (port_ < 0) log_("cannot listen on " + host + ":" + std::to_string(port) + ": " + error);
     return port_;
 }
 
-void TorusService::Run() { server_->listen_after_bind(); }
+void TorusService::Run() { intake_->Run(); }
 
 void TorusService::Start() {
     if (port_ < 0 || thread_.joinable()) return;
+    // Connections made before the thread runs wait in the listening socket's backlog.
     thread_ = std::thread([this] { Run(); });
-    // Returns once the server accepts, so a test's first request is not refused.
-    for (int i = 0; i < 5000 && !server_->is_running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 void TorusService::Stop() {
-    server_->stop();
+    intake_->Stop();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -145,13 +170,26 @@ void TorusService::ServeTracking(const httplib::Request& request, httplib::Respo
         Reject(response, 400, problem);
         return;
     }
-    if (!events_->Add(*batch, eng::FormatIso8601Utc(eng::NowUtc()), &problem)) {
-        log_("storing events failed: " + problem);
-        Reject(response, 500, "the events could not be stored");
-        return;
+    const eng::DateTime now = eng::NowUtc();
+    const EventStore::Arrival arrival{eng::FormatIso8601Utc(now), Sha256Hex(request.body),
+                                      eng::ToUnixSeconds(now), config_.replayWindowSeconds};
+    switch (events_->Add(*batch, arrival, &problem)) {
+        case EventStore::Outcome::Failed:
+            log_("storing events failed: " + problem);
+            Reject(response, 500, "the events could not be stored");
+            return;
+        case EventStore::Outcome::Replayed:
+            // Accepted, so that a client that missed the first answer stops sending it.
+            response.status = 200;
+            response.set_header("X-Replayed", "true");
+            response.set_content(
+                eng::DumpJson({{"stored", 0}, {"replayed", batch->metrics.size()}}), kJson);
+            return;
+        case EventStore::Outcome::Stored:
+            response.status = 200;
+            response.set_content(eng::DumpJson({{"stored", batch->metrics.size()}}), kJson);
+            return;
     }
-    response.status = 200;
-    response.set_content(eng::DumpJson({{"stored", batch->metrics.size()}}), kJson);
 }
 
 void TorusService::ServeGeo(const httplib::Request& request, httplib::Response& response) {
@@ -176,8 +214,18 @@ void TorusService::LogRequest(const httplib::Request& request, const httplib::Re
             reason.pop_back();
         }
         line += " " + Printable(reason);
+    } else if (response.get_header_value("X-Replayed") == "true") {
+        line += " replayed, not stored again";
     }
     log_(line);
+}
+
+void TorusService::LogRefusal(const HttpIntake::Refusal& refusal) {
+    // Like the path of a served request: without its query.
+    const std::string path = refusal.target.substr(0, refusal.target.find('?'));
+    log_(refusal.remoteAddress + " " + (refusal.method.empty() ? "-" : Printable(refusal.method)) +
+         " " + (path.empty() ? "-" : Printable(path)) + " " + std::to_string(refusal.status) +
+         " 0B " + Printable(refusal.reason));
 }
 
 }  // namespace service

@@ -11,7 +11,10 @@
 // The look-up and the probe take no credentials and read no header: a client that sends its
 // signature or device id along anyway has them neither used nor logged.
 // A wrong or missing signature gets 401 and stores nothing; a body over the cap or not JSON
-// gets 400 with a one-line reason. One log line per request, without headers or secrets.
+// gets 400 with a one-line reason. A signed post whose very body was stored less than the
+// replay window ago is answered 200 ({"stored": 0, "replayed": n}) and not stored again. One
+// log line per request, without headers or secrets. Connections are taken in by HttpIntake:
+// slow or idle clients hold no worker.
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,16 +22,18 @@
 
 #include "app/service/AbTestCatalog.h"
 #include "app/service/EventStore.h"
+#include "app/service/HttpIntake.h"
 #include "app/service/RequestAuth.h"
 #include "app/service/ServiceConfig.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
 
 namespace service {
+
+class Router;
 
 class TorusService {
 public:
@@ -52,6 +57,7 @@ private:
     void ServeTracking(const httplib::Request& request, httplib::Response& response);
     void ServeGeo(const httplib::Request& request, httplib::Response& response);
     void LogRequest(const httplib::Request& request, const httplib::Response& response);
+    void LogRefusal(const HttpIntake::Refusal& refusal);
     std::string SignedAddress(const httplib::Request& request) const;
 
     ServiceConfig config_;
@@ -59,7 +65,8 @@ private:
     RequestAuth auth_;
     std::unique_ptr<EventStore> events_;
     LogSink log_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<Router> router_;
+    std::unique_ptr<HttpIntake> intake_;
     std::thread thread_;
     int port_ = -1;
 };

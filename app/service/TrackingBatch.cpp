@@ -5,11 +5,14 @@
 namespace service {
 namespace {
 
-bool ReadText(const eng::Json& object, const char* field, std::string& out) {
+// Empty when the field is a usable text, else what is wrong with it. A NUL (\u0000 in JSON) is
+// part of no event, and a PostgreSQL text cannot hold one: every store refuses it alike.
+std::string ReadText(const eng::Json& object, const char* field, std::string& out) {
     const auto it = object.find(field);
-    if (it == object.end() || !it->is_string()) return false;
+    if (it == object.end() || !it->is_string()) return "must be a text";
     out = it->get<std::string>();
-    return true;
+    if (out.find('\0') != std::string::npos) return "must not hold a NUL character";
+    return {};
 }
 
 }  // namespace
@@ -27,8 +30,8 @@ std::optional<TrackingBatch> TrackingBatch::FromJson(const eng::Json& body, std:
                                                              {"os", &batch.os},
                                                              {"build", &batch.build}};
     for (const auto& [field, target] : envelope) {
-        if (!ReadText(body, field, *target)) {
-            return fail("\"" + std::string(field) + "\" must be a text");
+        if (const std::string problem = ReadText(body, field, *target); !problem.empty()) {
+            return fail("\"" + std::string(field) + "\" " + problem);
         }
     }
     const auto metrics = body.find("metrics");
@@ -41,8 +44,8 @@ std::optional<TrackingBatch> TrackingBatch::FromJson(const eng::Json& body, std:
         const std::pair<const char*, std::string*> fields[] = {
             {"evt", &event.evt}, {"value", &event.value}, {"ts", &event.ts}};
         for (const auto& [field, target] : fields) {
-            if (!ReadText(item, field, *target)) {
-                return fail(where + ".\"" + std::string(field) + "\" must be a text");
+            if (const std::string problem = ReadText(item, field, *target); !problem.empty()) {
+                return fail(where + ".\"" + std::string(field) + "\" " + problem);
             }
         }
         batch.metrics.push_back(std::move(event));

@@ -1,5 +1,6 @@
-// torusrun-service [--port N] [--bind ADDR] [--config FILE.json] [--db FILE.sqlite]
-//                  [--geo COUNTRY:REGION|unknown]
+// torusrun-service [--port N] [--bind ADDR] [--config FILE.json]
+//                  [--db FILE.sqlite|postgresql://...] [--geo COUNTRY:REGION|unknown]
+//                  [--workers N] [--max-per-address N]
 // The configuration and tracking service, in the foreground until SIGINT or SIGTERM.
 #include <pthread.h>
 #include <atomic>
@@ -34,7 +35,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->geo) config->geo.SetOverride(*options->geo);
-    auto events = service::EventStore::Open(options->db, &error);
+    config->limits.workers = options->workers;
+    config->limits.connectionsPerAddress = options->maxPerAddress;
+    auto events = service::EventStore::Open(options->db, &error,
+                                            service::EventStore::Options{options->workers});
     if (!events) {
         std::cerr << "torusrun-service: " << error << "\n";
         return 2;
@@ -56,7 +60,8 @@ int main(int argc, char** argv) {
     const int port = server.Bind(options->bind, options->port);
     if (port < 0) return 1;
     std::cerr << "torusrun-service: serving " << entries << " entries on http://" << options->bind
-              << ":" << port << ", events to " << options->db.string() << std::endl;
+              << ":" << port << ", events to " << service::EventStore::Redacted(options->db)
+              << std::endl;
     if (options->bind != "127.0.0.1" && options->bind != "localhost" && options->bind != "::1") {
         std::cerr << "torusrun-service: listening beyond this machine (" << options->bind << ")"
                   << std::endl;

@@ -4,12 +4,15 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "content/consent_ui.h"
 #include "content/course_lists.h"
 #include "content/scenes.h"
+#include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
 #include "engine/core/engine.h"
@@ -37,14 +40,37 @@ constexpr std::size_t kMaxSteps = 100000;
 // World positions and scales, and screen pixels, a scenario may give.
 constexpr double kMaxWorld = 100000.0;
 
+// Control characters escaped: a line break in a name must not break the message's line.
+std::string Visible(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // A name or a value as a message shows it: a long one is cut, so an error stays one short line.
 std::string Shown(const std::string& text) {
     constexpr std::size_t kMost = 60;
-    if (text.size() <= kMost) return text;
+    if (text.size() <= kMost) return Visible(text);
     std::size_t cut = kMost;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
         --cut;  // whole UTF-8 characters
-    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
+    return Visible(std::string_view(text).substr(0, cut)) + "... (" + std::to_string(text.size()) +
+           " bytes)";
 }
 
 // A number within [lo, hi]; an integer of any size, or a fraction, compares as a double.
@@ -496,6 +522,11 @@ eng::Json RunScenario(const eng::Json& scenario, const ScenarioOptions& options)
     report["haptics"] = {{"enabled", eng::Haptics::Enabled()},
                          {"light", eng::Haptics::LightCount()},
                          {"medium", eng::Haptics::MediumCount()}};
+    eng::Json started = eng::Json::object();  // by name, in the order first heard
+    for (const std::string& name : eng::Audio::Started()) {
+        started[name] = started.value(name, 0) + 1;
+    }
+    report["sounds"] = {{"enabled", eng::Audio::Enabled()}, {"started", started}};
     report["objects"] = ObjectsReport(engine, scenario.value("report", eng::Json::array()));
     engine.Quit();
     return report;

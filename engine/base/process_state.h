@@ -21,7 +21,7 @@ public:
     static void ResetAll();
 };
 
-// Resets every registered static, the log, the main-thread queue, haptics, the key-value
+// Resets every registered static, the log, the main-thread queue, haptics, sound, the key-value
 // store (back to an empty in-memory one) and the wall clock (back to the system clock).
 void ResetProcessState();
 

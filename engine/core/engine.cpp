@@ -85,6 +85,7 @@ void Engine::LoadSceneNow(int buildIndex) {
         Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build");
         return;
     }
+    Prefs::Store().JournalLoad(it->second.name);
     UnloadScene();
     ReclaimDestroyed();
     active_scene_ = buildIndex;
@@ -548,6 +549,7 @@ void Engine::Step(float unscaledDeltaSeconds) {
     ReclaimDestroyed();
     KeyValueStore& store = Prefs::Store();
     if (store.Dirty()) store.Flush();
+    store.JournalFrame(time_.frame_count_);
 }
 
 void Engine::RunFrames(int frames, float frameSeconds) {

@@ -1,3 +1,4 @@
+#include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
 #include "engine/base/process_state.h"
@@ -14,6 +15,7 @@ void ResetProcessState() {
     Log::Clear();
     MainThread::Clear();
     Haptics::Reset();
+    Audio::Reset();
     Prefs::Reset();
     DataFolder::Reset();
     DeviceInfo::Reset();

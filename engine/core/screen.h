@@ -15,10 +15,15 @@ class Screen {
 public:
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // The safe area scales with the resolution: a notch covers the same share of any picture
+    // (a whole-screen area stays whole: the products of whole pixels are exact).
     void SetResolution(int width, int height) {
+        const float w0 = static_cast<float>(width_), h0 = static_cast<float>(height_);
         width_ = width > 0 ? width : 1;
         height_ = height > 0 ? height : 1;
-        safe_area_ = {0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+        const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+        safe_area_ = {safe_area_.x * w / w0, safe_area_.y * h / h0, safe_area_.width * w / w0,
+                      safe_area_.height * h / h0};
     }
     // The render resolution: what the game draws and lays out at. A window scales the picture
     // to fit its own size, which this does not change.

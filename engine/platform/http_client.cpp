@@ -59,6 +59,48 @@ std::string OneLine(std::string s) {
     return s;
 }
 
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// A header value from the server as it may be shown: printable ASCII, bounded.
+std::string Printable(const char* text) {
+    std::string out;
+    for (const char* c = text; c && *c && out.size() < 128; ++c) {
+        const auto u = static_cast<unsigned char>(*c);
+        out += (u >= 0x20 && u < 0x7f) ? *c : '?';
+    }
+    return out;
+}
+
+// "scheme://host:port" of an absolute address, the port spelled out; empty when it has none.
+std::string Origin(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return {};
+    std::string out;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            out = Lower(scheme) + "://" + Lower(host) + ":" + port;
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(u);
+    return out;
+}
+
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 // The exchanges of all clients between their request and the posting of their answer, each
 // by its time-out: what WaitWhileInFlight waits for, and for how long at most.
 class InFlightBook {
@@ -102,6 +144,7 @@ struct Request {
     std::string body;
     HttpClient::Headers headers;
     std::chrono::milliseconds timeout{HttpClient::kDefaultTimeout};
+    std::chrono::milliseconds connectTimeout{HttpClient::kDefaultConnectTimeout};
     std::size_t maxBody = HttpClient::kDefaultMaxBodyBytes;
     bool followRedirects = false;
     HttpClient::Callback callback;
@@ -136,6 +179,7 @@ struct HttpClient::Impl {
     // Configuration, touched by the owning (main) thread only.
     Headers defaults;
     std::chrono::milliseconds timeout = kDefaultTimeout;
+    std::chrono::milliseconds connectTimeout = kDefaultConnectTimeout;
     std::size_t maxBody = kDefaultMaxBodyBytes;
     bool followRedirects = false;
 
@@ -220,31 +264,42 @@ struct HttpClient::Impl {
         if (easy) curl_easy_cleanup(easy);
     }
 
-    HttpResponse Perform(CURL* easy, const Request& request) {
-        HttpResponse response;
+    // One transfer of one address, as curl ended it.
+    struct Attempt {
+        CURLcode result = CURLE_OK;
+        long status = 0;
         Transfer transfer;
-        transfer.maxBody = request.maxBody;
-        transfer.stopping = &stopping;
+        std::string detail;       // curl's own words on a failure
+        std::string contentType;  // printable
+        std::string redirect;     // where a redirect points, absolute; empty otherwise
+    };
+
+    Attempt Once(CURL* easy, const Request& request, const std::string& url,
+                 std::chrono::milliseconds left) {
+        Attempt attempt;
+        attempt.transfer.maxBody = request.maxBody;
+        attempt.transfer.stopping = &stopping;
         char errorBuffer[CURL_ERROR_SIZE] = {};
 
         curl_easy_reset(easy);
-        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                         static_cast<long>(std::max<long long>(1, request.timeout.count())));
+        // Redirects are followed here, not by curl, which would follow them to any host.
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        const long total = static_cast<long>(std::max<long long>(1, left.count()));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, total);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                         std::min(total, static_cast<long>(std::max<long long>(
+                                             1, request.connectTimeout.count()))));
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBody));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnWrite);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &attempt.transfer);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &attempt.transfer);
         if (request.post) {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -270,10 +325,12 @@ struct HttpClient::Impl {
         if (request.post) append("Expect:");  // no 100-continue round trip
         if (!headersOk) {
             curl_slist_free_all(headers);
-            response.error = "HTTP: out of memory for the request headers";
-            return response;
+            attempt.result = CURLE_OUT_OF_MEMORY;
+            attempt.detail = "out of memory for the request headers";
+            return attempt;
         }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
 
         CURLcode result = CURLE_OK;
         bool done = false;
@@ -288,8 +345,8 @@ struct HttpClient::Impl {
                     result = CURLE_FAILED_INIT;
                     break;
                 }
-                int left = 0;
-                while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                int msgs = 0;
+                while (CURLMsg* msg = curl_multi_info_read(multi, &msgs)) {
                     if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
                         result = msg->data.result;
                         done = true;
@@ -306,31 +363,81 @@ struct HttpClient::Impl {
         }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
         curl_slist_free_all(headers);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);  // the buffer ends here
 
-        long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        response.status = status;
-        if (transfer.overCap || result == CURLE_FILESIZE_EXCEEDED) {
+        attempt.result = result;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &attempt.status);
+        char* type = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK) {
+            attempt.contentType = Printable(type);
+        }
+        char* location = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+            attempt.redirect = location;
+        }
+        attempt.detail = errorBuffer;
+        return attempt;
+    }
+
+    HttpResponse Perform(CURL* easy, const Request& request) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + request.timeout;
+        std::string url = request.url;
+        std::string refused;  // why a redirect was not followed
+        Attempt attempt;
+        for (int hops = 0;; ++hops) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            attempt = Once(easy, request, url, std::max(left, std::chrono::milliseconds(1)));
+            if (attempt.result != CURLE_OK || !IsRedirect(attempt.status) ||
+                !request.followRedirects || request.post || attempt.redirect.empty()) {
+                break;
+            }
+            const std::string to = Origin(attempt.redirect);
+            if (to.empty() || to != Origin(url)) {
+                refused = "a redirect to another origin is not followed";
+                break;
+            }
+            if (hops == kMaxRedirects) {
+                refused = "more than " + std::to_string(kMaxRedirects) + " redirects";
+                break;
+            }
+            url = attempt.redirect;
+        }
+
+        HttpResponse response;
+        response.status = attempt.status;
+        response.contentType = attempt.contentType;
+        const CURLcode result = attempt.result;
+        if (attempt.transfer.overCap || result == CURLE_FILESIZE_EXCEEDED) {
             response.error =
                 "answer body larger than the cap of " + std::to_string(request.maxBody) + " bytes";
         } else if (result == CURLE_OPERATION_TIMEDOUT) {
             response.error = "time-out after " + std::to_string(request.timeout.count()) + " ms";
         } else if (result != CURLE_OK) {
-            std::string detail = errorBuffer[0] ? std::string(errorBuffer) : std::string();
             response.error = curl_easy_strerror(result);
-            if (!detail.empty()) response.error += ": " + detail;
+            if (!attempt.detail.empty()) response.error += ": " + attempt.detail;
             response.error = OneLine(response.error);
         } else {
-            response.body = std::move(transfer.body);
-            if (status >= 200 && status <= 299) {
+            response.body = std::move(attempt.transfer.body);
+            if (response.status >= 200 && response.status <= 299) {
                 response.ok = true;
             } else {
-                response.error = "HTTP " + std::to_string(status);
+                response.error = "HTTP " + std::to_string(response.status);
+                if (!refused.empty()) response.error += ": " + refused;
             }
         }
         return response;
     }
 };
+
+bool HttpResponse::HasMediaType(std::string_view mediaType) const {
+    std::string_view type(contentType);
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+    while (!type.empty() && type.front() == ' ') type.remove_prefix(1);
+    return !type.empty() && SameName(type, mediaType);
+}
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
@@ -348,6 +455,9 @@ void HttpClient::SetDefaultHeader(std::string_view name, std::string_view value)
 
 void HttpClient::ClearDefaultHeaders() { impl_->defaults.clear(); }
 void HttpClient::SetTimeout(std::chrono::milliseconds timeout) { impl_->timeout = timeout; }
+void HttpClient::SetConnectTimeout(std::chrono::milliseconds timeout) {
+    impl_->connectTimeout = timeout;
+}
 void HttpClient::SetMaxBodyBytes(std::size_t bytes) { impl_->maxBody = bytes; }
 void HttpClient::SetFollowRedirects(bool follow) { impl_->followRedirects = follow; }
 
@@ -356,6 +466,7 @@ void HttpClient::Get(std::string_view url, Callback callback) {
     r.url = std::string(url);
     r.headers = impl_->defaults;
     r.timeout = impl_->timeout;
+    r.connectTimeout = impl_->connectTimeout;
     r.maxBody = impl_->maxBody;
     r.followRedirects = impl_->followRedirects;
     r.callback = std::move(callback);
@@ -378,6 +489,7 @@ void HttpClient::Post(std::string_view url, std::string_view body, Callback call
         Put(r.headers, name, value);
     }
     r.timeout = impl_->timeout;
+    r.connectTimeout = impl_->connectTimeout;
     r.maxBody = impl_->maxBody;
     r.followRedirects = impl_->followRedirects;
     r.callback = std::move(callback);

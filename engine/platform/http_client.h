@@ -20,6 +20,14 @@ struct HttpResponse {
     long status = 0;    // 0 when no answer arrived
     std::string body;   // empty when the answer was cut off
     std::string error;  // one line when !ok: transport failure, "HTTP 401", time-out, size cap
+    // The answer's Content-Type as the server sent it, in printable characters and at most
+    // 128 of them (it may be quoted in a log); empty when it sent none. The client does not
+    // judge it: what a service must answer is its caller's to check.
+    std::string contentType;
+
+    // True when contentType names mediaType ("application/json"), whatever its parameters
+    // ("; charset=utf-8"); the names compare case-insensitively.
+    bool HasMediaType(std::string_view mediaType) const;
 };
 
 class HttpClient {
@@ -28,7 +36,9 @@ public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
 
     static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
+    static constexpr std::chrono::milliseconds kDefaultConnectTimeout{5000};
     static constexpr std::size_t kDefaultMaxBodyBytes = 1024 * 1024;
+    static constexpr int kMaxRedirects = 5;
 
     HttpClient();
     // Stops the worker: queued requests are dropped, one in flight is cancelled, and no
@@ -43,8 +53,14 @@ public:
     void SetDefaultHeader(std::string_view name, std::string_view value);
     void ClearDefaultHeaders();
     void SetTimeout(std::chrono::milliseconds timeout);  // the whole exchange; default 15 s
-    void SetMaxBodyBytes(std::size_t bytes);             // default 1 MiB; larger answers fail
-    void SetFollowRedirects(bool follow);                // default off
+    // Reaching the host (name, connection, TLS); default 5 s, never more than the whole
+    // exchange's time-out.
+    void SetConnectTimeout(std::chrono::milliseconds timeout);
+    void SetMaxBodyBytes(std::size_t bytes);  // default 1 MiB; larger answers fail
+    // Default off: a redirect is the answer (not ok). On, a GET follows up to kMaxRedirects
+    // redirects that stay on its origin (scheme, host and port), within its one time-out; a
+    // redirect to another origin, or of a POST, is never followed and fails.
+    void SetFollowRedirects(bool follow);
 
     void Get(std::string_view url, Callback callback);
     // extraHeaders go with this request only and win over default headers of the same name.

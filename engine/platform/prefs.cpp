@@ -1,8 +1,12 @@
 #include "engine/platform/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <set>
@@ -118,6 +122,33 @@ fs::path MoveAside(const fs::path& path, std::string& error) {
     return target;
 }
 
+// Printable ASCII but space and '%' as it is, every other byte as %XX: one journal field.
+std::string JournalField(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c > 0x20 && c < 0x7f && c != '%') {
+            out += ch;
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+std::string JournalValue(const KeyValueStore::Value& value) {
+    if (const int* i = std::get_if<int>(&value)) return "int " + std::to_string(*i);
+    if (const float* f = std::get_if<float>(&value)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "float %.9g", static_cast<double>(*f));
+        return buf;
+    }
+    return "text " + JournalField(std::get<std::string>(value));
+}
+
 }  // namespace
 
 struct KeyValueStore::Impl {
@@ -129,8 +160,25 @@ struct KeyValueStore::Impl {
     std::set<std::string, std::less<>> dirty;  // keys set or deleted since the last flush
     bool clearAll = false;                     // DeleteAll since the last flush
     bool flushFailureLogged = false;
+    int journal = -1;  // JournalTo's file
 
-    ~Impl() { Close(); }
+    ~Impl() {
+        Close();
+        if (journal >= 0) ::close(journal);
+    }
+
+    // One line, in one write: a kill lands before it or after it, never inside it.
+    void Journal(const std::string& line) {
+        if (journal < 0) return;
+        const std::string text = line + "\n";
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(journal, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            done += static_cast<std::size_t>(n);
+        }
+    }
 
     void Close() {
         if (upsert) sqlite3_finalize(upsert);
@@ -144,6 +192,11 @@ struct KeyValueStore::Impl {
     void Touch(std::string_view key) {
         auto it = dirty.find(key);
         if (it == dirty.end()) dirty.emplace(key);
+        if (journal >= 0) {
+            auto v = values.find(key);
+            Journal(v != values.end() ? "set " + JournalField(key) + " " + JournalValue(v->second)
+                                      : "del " + JournalField(key));
+        }
     }
 
     void Set(std::string_view key, Value value) {
@@ -333,6 +386,7 @@ struct KeyValueStore::Impl {
         flushFailureLogged = false;
         dirty.clear();
         clearAll = false;
+        Journal("commit");
     }
 };
 
@@ -441,6 +495,7 @@ void KeyValueStore::DeleteAll() {
     impl_->values.clear();
     impl_->dirty.clear();
     impl_->clearAll = true;
+    impl_->Journal("clear");
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::All() const {
@@ -453,6 +508,28 @@ std::vector<KeyValueStore::Entry> KeyValueStore::All() const {
 void KeyValueStore::Flush() { impl_->Flush(); }
 bool KeyValueStore::Dirty() const { return impl_->clearAll || !impl_->dirty.empty(); }
 const fs::path& KeyValueStore::Path() const { return impl_->path; }
+
+bool KeyValueStore::JournalTo(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Error("The key-value store's journal '" + path.string() +
+                   "' cannot be opened: " + std::strerror(errno));
+        return false;
+    }
+    if (impl_->journal >= 0) ::close(impl_->journal);
+    impl_->journal = fd;
+    return true;
+}
+
+bool KeyValueStore::Journaling() const { return impl_->journal >= 0; }
+
+void KeyValueStore::JournalFrame(std::int64_t frame) {
+    if (impl_->journal >= 0) impl_->Journal("frame " + std::to_string(frame));
+}
+
+void KeyValueStore::JournalLoad(std::string_view scene) {
+    if (impl_->journal >= 0) impl_->Journal("load " + JournalField(scene));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Prefs

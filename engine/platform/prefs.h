@@ -2,6 +2,7 @@
 // The key-value store of integers, floats and texts that game and SDK code reads and writes
 // by key. KeyValueStore is one store (an SQLite file in the data folder, or in memory for
 // tests); Prefs reaches the process's current store the way game code expects, statically.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -50,6 +51,17 @@ public:
     void Flush();
     bool Dirty() const;
     const std::filesystem::path& Path() const;  // empty for an in-memory store
+
+    // A check aid for crash runs: from now on every change is appended to a text file as it is
+    // made, one line each ("set KEY int|float|text VALUE", "del KEY", "clear"), with "commit"
+    // after each commit, "frame N" at the end of each frame and "load SCENE" as a scene load
+    // begins (the frame loop's JournalFrame and JournalLoad). Keys and texts are percent-encoded
+    // outside printable ASCII. Each line is one write to the system, so a killed process never
+    // loses a line it finished. False, logged, if it cannot be opened.
+    bool JournalTo(const std::filesystem::path& path);
+    bool Journaling() const;
+    void JournalFrame(std::int64_t frame);
+    void JournalLoad(std::string_view scene);
 
 protected:
     KeyValueStore();

@@ -79,7 +79,15 @@ std::optional<WallClock::TimePoint> WallClock::ParseIso8601(std::string_view tex
     }
     if (pos != text.size()) return std::nullopt;
     const auto local = sys_days{date} + hours{h} + minutes{mi} + seconds{s};
-    return time_point_cast<system_clock::duration>(local - offset + fraction);
+    // In seconds any four-digit year fits; the clock's own 64-bit count of nanoseconds reaches
+    // only from 1677 to 2262, and an instant outside would wrap around to another.
+    const sys_seconds instant = local - offset;
+    constexpr auto earliest =
+        time_point_cast<seconds>(system_clock::time_point::min()) + seconds{1};
+    constexpr auto latest = time_point_cast<seconds>(system_clock::time_point::max()) - seconds{1};
+    if (instant < earliest || instant > latest) return std::nullopt;
+    return time_point_cast<system_clock::duration>(instant) +
+           duration_cast<system_clock::duration>(fraction);
 }
 
 std::string WallClock::FormatIso8601(TimePoint instant) {

@@ -9,6 +9,7 @@ std::string_view ShaderName(ShaderKind shader) {
         case ShaderKind::Outlined: return "Outlined";
         case ShaderKind::Sky: return "Sky";
         case ShaderKind::Normals: return "Normals";
+        case ShaderKind::Depth: return "Depth";
     }
     return "Lit";
 }

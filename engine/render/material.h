@@ -9,7 +9,10 @@
 //   Outlined  Lit, plus an inverted hull of "_OutlineColor", "_OutlineWidth" pixels wide
 //             (at the reference screen height of 1792 pixels)
 //   Sky       the sky: "_TopColor", "_HorizonColor", "_BottomColor", blended by view height
-//   Normals   view-space normals as colours (replacement rendering)
+//   Normals   view-space normals as colours, x right, y up and z towards the viewer (faces
+//             turned to the camera are blue; replacement rendering)
+//   Depth     the distance along the view as a grey, from black at the camera to white at its
+//             far plane (replacement rendering)
 #include <map>
 #include <memory>
 #include <string>
@@ -21,9 +24,18 @@
 
 namespace eng {
 
-enum class ShaderKind { Lit, Unlit, Outlined, Sky, Normals };
+enum class ShaderKind { Lit, Unlit, Outlined, Sky, Normals, Depth };
 
 std::string_view ShaderName(ShaderKind shader);
+
+// A shader for replacement rendering (Camera::SetReplacementShader): the shading it draws with
+// and the "RenderType" tag of its sub-shader. Surfaces whose material carries that RenderType
+// are drawn with it and the others are left out (every surface when the tag is empty).
+struct ReplacementShader {
+    std::string name;
+    ShaderKind shading = ShaderKind::Normals;
+    std::string renderType = "Opaque";
+};
 
 class Material {
 public:

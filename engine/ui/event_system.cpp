@@ -97,6 +97,7 @@ void EventSystem::OnInput() {
             pressed_.erase(it);
             Selectable* now = SelectableFor(Raycast(t.position));
             if (pressed && now == pressed.get()) {
+                if (onClick && now->interactable && now->IsActiveAndEnabled()) onClick(*now);
                 engine_.SafeCall(*now, "OnPointerClick", [&] { now->OnPointerClick(); });
             }
         } else if (t.phase == TouchPhase::Canceled) {

@@ -2,6 +2,7 @@
 // Which interface element each finger is over, which element is selected, and clicks: a press
 // selects the element under the finger (or clears the selection), and releasing over the same
 // element clicks it. Runs in the input step, before any per-frame callback.
+#include <functional>
 #include <map>
 
 #include <glm/glm.hpp>
@@ -37,6 +38,10 @@ public:
     void CancelPress(int fingerId) { pressed_.erase(fingerId); }
     // Some finger is holding this element down.
     bool IsPressed(const Selectable& selectable) const;
+
+    // Runs just before a finger's click reaches an element that takes it (the content plays
+    // its click sound here: the engine knows no sound of the game's).
+    std::function<void(Selectable&)> onClick;
 
 private:
     Selectable* SelectableFor(GameObject* hit) const;

@@ -1,7 +1,8 @@
 #pragma once
 // Fits its element to the screen's safe area (the part no notch or rounded corner covers):
-// the anchors become the safe rectangle as fractions of the screen. On an object without a
-// rectangle it does nothing.
+// the anchors become the safe rectangle as fractions of the screen. It acts once, when
+// created: the safe area scales with any later change of resolution, so the fractions hold.
+// On an object without a rectangle it does nothing.
 #include "engine/core/component.h"
 #include "engine/core/screen.h"
 
@@ -11,7 +12,6 @@ class SafeArea : public Component {
     ENG_COMPONENT(SafeArea)
 public:
     void Awake() override { Apply(); }
-    void Update() override { Apply(); }
     void Apply();
 };
 

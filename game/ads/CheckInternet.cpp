@@ -9,14 +9,25 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/platform/http_client.h"
+#include "engine/platform/json.h"
 #include "game/ads/GorskAds.h"
 #include "game/flow/GameManager.h"
 #include "sdk/KFServiceSettings.h"
 
 namespace {
 
-// The probe reads no body: a health answer is tiny, and a larger one is cut off here.
+// A health answer is tiny: a larger one is not the service's.
 constexpr std::size_t kProbeBodyCap = 4096;
+
+// Online only on the service's own answer, whole: a 2xx of JSON {"status":"ok"}. A portal or a
+// proxy on the way answers 2xx too, with a page of its own, while the service is out of reach.
+bool IsHealthAnswer(const eng::HttpResponse& response) {
+    if (!response.ok || !response.HasMediaType("application/json")) return false;
+    const auto parsed = eng::ParseJson(response.body, nullptr, 4);
+    if (!parsed || !parsed->is_object()) return false;
+    const auto status = parsed->find("status");
+    return status != parsed->end() && *status == "ok";
+}
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -113,9 +124,7 @@ CheckInternet::Probe CheckInternet::ServiceProbe(std::string baseUrl,
             state->client->SetMaxBodyBytes(kProbeBodyCap);
         }
         state->client->Get(state->url, [answer](const eng::HttpResponse& response) {
-            // Any 2xx answers for the service, even one whose body was cut off at the cap.
-            const bool ok = response.status >= 200 && response.status <= 299;
-            if (answer) answer(ok);
+            if (answer) answer(IsHealthAnswer(response));
         });
     };
 }

@@ -52,9 +52,9 @@ public:
     // An answer has come since the first frame.
     bool HasAnswer() const { return _answered; }
 
-    // Asks `<baseUrl>/v1/health` and answers "connected" on a 2xx status; the body is not
-    // read beyond a few bytes, and redirects are not followed. Only https, or plain http on a
-    // loopback host, is asked; any other address answers "offline" (logged).
+    // Asks `<baseUrl>/v1/health` and answers "connected" only on the service's own answer: a
+    // 2xx of JSON {"status":"ok"}, of a few bytes at most; redirects are not followed. Only https,
+    // or plain http on a loopback host, is asked; any other address answers "offline" (logged).
     static Probe ServiceProbe(std::string baseUrl,
                               std::chrono::milliseconds timeout = kProbeTimeout);
     // ServiceProbe on the service address of the SDK's settings (KITEFLY_SERVICE_URL wins).

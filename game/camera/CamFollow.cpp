@@ -41,11 +41,31 @@ void CamFollow::Awake() {
 
 void CamFollow::LateUpdate() {
     const float dt = time().DeltaTime();
+    // Last frame's shake comes off first, so the framing and its easing never see it.
+    if (_shake != glm::vec3(0.0f)) transform().SetPosition(transform().Position() - _shake);
     if (_finish) {
         EndFraming(dt);
     } else {
         Follow(dt);
     }
+    _shake = glm::vec3(0.0f);
+    if (_shakeTime >= kShakeSeconds) return;
+    _shakeTime = std::min(kShakeSeconds, _shakeTime + dt);
+    const float u = _shakeTime / kShakeSeconds;
+    const float a = kShakeAmplitude * _shakeStrength * (1.0f - u) * (1.0f - u);
+    // Two unrelated frequencies across the view: a jolt, not a sway.
+    constexpr float kTau = 6.28318531f;
+    _shake = a * (std::sin(kTau * 5.3f * u) * transform().Right() +
+                  std::sin(kTau * 7.1f * u + 1.0f) * transform().Up());
+    transform().SetPosition(transform().Position() + _shake);
+}
+
+void CamFollow::Shake(float strength) {
+    // A knock during a shake starts it again, no weaker than what is left of the last one.
+    const float u = _shakeTime / kShakeSeconds;
+    const float left = _shakeStrength * (1.0f - u) * (1.0f - u);
+    _shakeStrength = std::max(strength, left);
+    _shakeTime = 0.0f;
 }
 
 void CamFollow::Follow(float dt) {

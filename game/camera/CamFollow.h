@@ -76,6 +76,14 @@ public:
     void SwitchTarget(eng::Transform* trans) { target = trans; }
     void StopBall() { _stopPos = true; }
 
+    // A knock: the camera shakes across its view for kShakeSeconds, `strength` times
+    // kShakeAmplitude at first and dying away. The shake rides on top of the framing and
+    // leaves it exactly where it would have been.
+    static constexpr float kShakeAmplitude = 0.3f;  // world units
+    static constexpr float kShakeSeconds = 0.4f;
+    void Shake(float strength = 1.0f);
+    glm::vec3 ShakeOffset() const { return _shake; }
+
     eng::Json Describe() const override;
 
 private:
@@ -93,4 +101,7 @@ private:
     eng::Camera* Lens();
 
     bool _fovTaken = false;  // _mFieldOfView holds the lens's value
+    float _shakeStrength = 0.0f;
+    float _shakeTime = kShakeSeconds;
+    glm::vec3 _shake{0.0f};  // the offset applied this frame
 };

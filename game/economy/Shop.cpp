@@ -11,6 +11,7 @@
 #include "game/economy/Collectables.h"
 #include "game/flow/GameManager.h"
 #include "game/rings/PlayerColor.h"
+#include "game/settings/ButtonExtension.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ void Shop::CreateThisShop() {
             shop_button::ShowChild(button, 5, true);
         }
         if (auto* tap = button.GetComponent<eng::ui::Button>()) {
-            tap->onClick.AddListener([self, k] {
-                if (self) self->OnShopItemBtnClickedBody(k);
+            ButtonExtension::AddEventListener(*tap, k, [self](int index) {
+                if (self) self->OnShopItemBtnClickedBody(index);
             });
         }
     }

@@ -10,6 +10,7 @@
 #include "game/economy/Collectables.h"
 #include "game/flow/GameManager.h"
 #include "game/rings/PlayerColor.h"
+#include "game/settings/ButtonExtension.h"
 
 namespace {
 
@@ -80,8 +81,8 @@ void Shop2::CreateThisShop() {
         if (item.isPurchased) DisableBuyButton(k);
         if (k == _selected) SelectBuyButton(k);
         if (auto* tap = button.GetComponent<eng::ui::Button>()) {
-            tap->onClick.AddListener([self, k] {
-                if (self) self->OnShopItemBtnClickedHat(k);
+            ButtonExtension::AddEventListener(*tap, k, [self](int index) {
+                if (self) self->OnShopItemBtnClickedHat(index);
             });
         }
     }

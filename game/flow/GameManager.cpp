@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/anim/tween_system.h"
+#include "engine/audio/audio.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/platform/haptics.h"
@@ -63,6 +64,9 @@ void GameManager::Awake() {
 
     if (eng::Prefs::HasKey("Vibrate"))
         eng::Haptics::SetEnabled(eng::Prefs::GetInt("Vibration") == 1);
+    if (eng::Prefs::HasKey("Son")) eng::Audio::SetEnabled(eng::Prefs::GetInt("Sound") == 1);
+    // After the setting, so a muted game never starts it; asked again on a reload, it plays on.
+    eng::Audio::PlayMusic("music");
 
     Rando = random().Range(100, 200);
     Fpscounter.Reset(On<FPSCounter>(fps));

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/anim/tween_system.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -171,6 +172,7 @@ void WinOrDead::LaunchEndLevel() {
     if (!_endLevelOnce) return;
     _endLevelOnce = false;
     eng::Haptics::Light();
+    eng::Audio::Play("win");
     if (GameManager::Lvl) GameManager::Lvl->IncrementLevel(1);
     if (GameManager::LvlPattern) GameManager::LvlPattern->IncrementPattern(1);
     // The counters must be on disk before any reload.
@@ -210,6 +212,7 @@ void WinOrDead::YouLose(int, eng::Transform& trans, bool water, bool podium) {
 
     once = false;
     SetActive(dead, true);
+    eng::Audio::Play("lose");
     if (water) {
         SetActive(waterFallUi, true);
         SetActive(fourUI, false);

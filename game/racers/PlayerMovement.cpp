@@ -94,8 +94,12 @@ void PlayerMovement::Update() {
     }
     if (sliding) {
         if (body) {
-            body->SetLocalPosition(
-                {0.0f, -body->LocalScale().x / 10.0f - 1.259f, sky ? 0.14f : 0.0f});
+            // The body hangs under the root, which rides the spline kRailHang above the
+            // slide's floor: a big racer's would reach through the floor, so it hangs no lower
+            // than the floor (measured along the root's tilt on the slope).
+            const float hang = -body->LocalScale().x / 10.0f - 1.259f;
+            const float floor = -kRailHang * transform().Up().y / Scale();
+            body->SetLocalPosition({0.0f, std::max(hang, floor), sky ? 0.14f : 0.0f});
         }
         if (splineFollower) {
             splineFollower->followSpeed = resize ? (_endgame ? 26.0f : 14.0f) : 18.0f;

@@ -47,6 +47,8 @@ public:
     // floor starts the void-fall check.
     static constexpr int kStopTweenLayer = layers::kStopTween;
     static constexpr int kVoidCheckLayer = layers::kHitBack;
+    // How far above its floor a slide's spline runs: the root rides the spline.
+    static constexpr float kRailHang = 1.2f;
 
     // Size model.
     float _baseSize = 0.6f;
@@ -176,6 +178,8 @@ private:
     void EnterRamp();
     void EnterElevator();
     void TakeKey(eng::GameObject& key);
+    // A knock the player is in shakes the main camera's follow camera.
+    void ShakeCamera(float strength);
     void KillRootTweens();
     void SetScale(float s);
     float Scale() const;

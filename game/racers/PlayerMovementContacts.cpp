@@ -8,6 +8,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/spline_follower.h"
 #include "engine/anim/tween_system.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_pool.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -229,6 +230,7 @@ void PlayerMovement::EnterRamp() {
         }
         sliding = true;
         if (_vp) _vp->SetEnabled(true);
+        if (_isPlayer) eng::Audio::Play("slide");
     }
 }
 
@@ -284,6 +286,8 @@ void PlayerMovement::HitBack(const std::string& hitBackName) {
     const int hitBack = engine().layers().IndexOf(layers::kHitBackName);
     if (hitBack >= 0) SetLayerOnRootAndBody(hitBack);
     if (hitBackName == tags::kPlayer) eng::Haptics::Medium();
+    if (_isPlayer || hitBackName == tags::kPlayer) eng::Audio::Play("knock");  // hit or hitting
+    if (_isPlayer || hitBackName == tags::kPlayer) ShakeCamera(_isPlayer ? 1.0f : 0.6f);
     if (capsuleHit) capsuleHit->SetEnabled(false);
     touched = true;
     if (_isPlayer) {
@@ -311,12 +315,22 @@ void PlayerMovement::HitBack(const std::string& hitBackName) {
     if (_mAnimator) _mAnimator->SetTrigger("Fall");
 }
 
+void PlayerMovement::ShakeCamera(float strength) {
+    CamFollow* cam = _cm.get();
+    if (!cam) {
+        if (eng::GameObject* o = engine().FindWithTag(tags::kMainCamera))
+            cam = o->GetComponent<CamFollow>();
+    }
+    if (cam) cam->Shake(strength);
+}
+
 void PlayerMovement::Finish(eng::GameObject& finishTrigger) {
     eng::GameObject* parent = finishTrigger.Parent();
     _endgame.Reset(parent ? parent->GetComponent<EndGame>() : nullptr);
     if (!_endgame) return;
     if (_wod) _wod->RankePod(transform());
     if (_isPlayer) {
+        eng::Audio::Play("finish");
         _endgame->HeWins(_endgame->podium);
         if (_endgame->lose) return;
         win = true;

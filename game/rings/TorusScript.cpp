@@ -1,6 +1,7 @@
 #include "game/rings/TorusScript.h"
 
 #include "engine/anim/tween_system.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/object_pool.h"
 #include "engine/physics/box_collider.h"
@@ -127,6 +128,7 @@ void TorusScript::OnTriggerEnter(eng::Collider& other) {
     if (_wich == tags::kPlayer) {
         if (_collectables) _collectables->AddGem(1, true);
         eng::Haptics::Medium();
+        eng::Audio::Play("ring");
     }
     eng::Tweens(engine())
         .Scale(transform(), 0.0f, 0.125f)

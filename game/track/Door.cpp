@@ -1,6 +1,7 @@
 #include "game/track/Door.h"
 
 #include "engine/anim/tween_system.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/haptics.h"
@@ -11,6 +12,7 @@ void Door::OnTriggerEnter(eng::Collider& other) {
     if (!_once || !other.gameObject().CompareTag(tags::kPlayer)) return;
     _once = false;
     eng::Haptics::Medium();
+    eng::Audio::Play("gate");
     for (eng::Transform* leaf : {doorL.get(), doorR.get()}) {
         if (!leaf) continue;
         eng::Tweens(engine())

@@ -1,6 +1,7 @@
 #include "game/track/GateRegular.h"
 
 #include "engine/anim/tween_system.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
@@ -39,6 +40,7 @@ void GateRegular::OnTriggerEnter(eng::Collider& other) {
     _once = false;
     _pm.Reset(other.gameObject().GetComponent<PlayerMovement>());
     if (_pm) _pm->Gate(static_cast<float>(_howMuch), _mult, _sub);
+    if (_pm && _pm->_isPlayer) eng::Audio::Play("gate");
     if (ps) {
         ps->transform().SetParent(nullptr, true);
         ps->SetActive(true);

@@ -178,6 +178,11 @@ TEST_F(SimTest, BadScenariosGetOneLineAndExitStatusTwo) {
         {R"({"scene": 1, "now": "2026-12-23T10:00:00"})", "\"now\" must be a date and time"},
         {R"({"scene": 1, "now": 1766484000})", "\"now\" must be a date and time"},
         {R"({"scene": 1, "autopilot": "yes"})", "\"autopilot\" must be true or false"},
+        // a line break in a name is shown escaped, so the refusal stays one line
+        {R"({"scene": 1, "prefs": {"Bad\nKey": [1]}})", "prefs.Bad\\nKey"},
+        {R"({"scene": 1, "steps": [{"press": "No\r\nButton\u0001"}]})", "No\\r\\nButton\\x01"},
+        // an instant before the clock's first one
+        {R"({"scene": 1, "now": "0226-12-23T11:00:00+01:00"})", "\"now\" must be a date and time"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);

@@ -10,10 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -133,7 +137,8 @@ TEST_F(WindowSmokeTest, BadGesturesAreRefusedWithUsage) {
     const Outcome course = Shell(Game() + " --headless --course nowhere");
     EXPECT_EQ(course.status, 2) << course.out;
     EXPECT_NE(course.out.find("no course named \"nowhere\""), std::string::npos) << course.out;
-    for (const char* bad : {"--tap 414@3", "--tap 1,2", "--drag 1,2,3@4", "--frames 0"}) {
+    for (const char* bad : {"--tap 414@3", "--tap 1,2", "--drag 1,2,3@4", "--frames 0", "--seed -1",
+                            "--seed 4294967296", "--seed 7x"}) {
         const Outcome r = Shell(Game() + " --headless " + bad);
         EXPECT_EQ(r.status, 2) << bad << "\n" << r.out;
     }
@@ -207,8 +212,10 @@ TEST_F(WindowSmokeTest, TheAutopilotPlaysLevelAfterLevelAndTellsEach) {
     ASSERT_GE(finished, 2) << r.out;
     // Fresh progress: the first list from its start, one course per level won; a level lost
     // is played again on the same course.
-    const char* courses[] = {"c1_tutorial", "c2_rainbow", "c3_elevator", "c4_trampoline",
-                             "c5_long"};
+    std::ifstream listsFile(std::string(TORUS_SOURCE_DIR) + "/content/courses/lists.json");
+    const auto courses =
+        nlohmann::json::parse(listsFile).at("levels2").get<std::vector<std::string>>();
+    ASSERT_FALSE(courses.empty());
     int level = 0;
     for (int i = 0; i < finished; ++i) {
         ASSERT_TRUE(std::getline(lines, line)) << summary;
@@ -217,8 +224,8 @@ TEST_F(WindowSmokeTest, TheAutopilotPlaysLevelAfterLevelAndTellsEach) {
         const int n = std::stoi(line.substr(8));
         EXPECT_TRUE(i == 0 ? n == 1 : (n == level || n == level + 1)) << "after level " << level;
         level = n;
-        const std::string head =
-            "  level " + std::to_string(n) + ": course " + courses[(n - 1) % 5];
+        const std::string head = "  level " + std::to_string(n) + ": course " +
+                                 courses[static_cast<std::size_t>(n - 1) % courses.size()];
         EXPECT_EQ(line.rfind(head + ", winner ", 0), 0u);
         const auto place = line.find(", player's place ");
         const auto paid = line.find(", gems paid ");

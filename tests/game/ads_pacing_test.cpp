@@ -494,7 +494,7 @@ TEST(ConnectivityProbeHttp, OnlyATwoHundredFromTheServiceItselfCountsAsOnline) {
         bool online;
     } cases[] = {
         {service.Base("ok"), true},
-        {service.Base("big"), true},  // the body is not read
+        {service.Base("big"), false},  // a page, not the service's health answer
         {service.Base("down"), false},
         {service.Base("moved"), false},  // never followed, to any host
         {service.Base("slow"), false},   // past the time-out

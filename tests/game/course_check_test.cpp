@@ -1,7 +1,8 @@
 // The course check: every course of both lists loads, each platform is its own island of the
 // navigation mesh, and every slide lands on the next platform's mesh inside its arrival
 // trigger (the last slides inside the "Finish" trigger). Together the courses use every slide
-// variant, an elevator, number gates of every sign, swing doors and the finish door. Every
+// variant, an elevator, number gates of every sign, swing doors, the finish door and every
+// small trigger; every trampoline throws onto the next platform inside its arrival trigger. Every
 // floor edge has a death volume close beneath it, and no death volume reaches a racer riding a
 // slide or a toboggan, or being set down from one.
 #include <algorithm>
@@ -23,13 +24,22 @@
 #include "game/flow/GameManager.h"
 #include "game/outcome/EndGame.h"
 #include "game/track/ActivatePlat.h"
+#include "game/track/CheckPoint.h"
+#include "game/track/ConfettiTrigger.h"
+#include "game/track/CyParts.h"
 #include "game/track/Door.h"
 #include "game/track/Elevator.h"
+#include "game/track/FlashScript.h"
+#include "game/track/FreeHead.h"
 #include "game/track/GateRegular.h"
+#include "game/track/GoDown.h"
+#include "game/track/JumpAnim.h"
 #include "game/track/PlatScript.h"
 #include "game/track/SlidingManager.h"
 #include "game/track/SlidingScript.h"
+#include "game/track/StarLightUp.h"
 #include "game/track/Toboggan.h"
+#include "game/track/TrampoScript.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -172,6 +182,39 @@ TEST_F(CourseCheck, PlatformsAreIslandsAndEverySlideLandsOnTheNextOne) {
                     landsOn(i + 1, land, "toboggan " + std::to_string(i));
             }
         }
+        // Trampolines throw onto the next platform's arrival area (a slide's, to its landing).
+        for (auto* tr : root.GetComponentsInChildren<TrampoScript>(true)) {
+            used.insert("trampoline");
+            ASSERT_TRUE(tr->destination) << tr->gameObject().Path();
+            if (auto* slide = tr->gameObject().GetComponentInParent<SlidingScript>()) {
+                EXPECT_EQ(tr->destination.get(), slide->dest.get());
+                continue;
+            }
+            const auto it =
+                std::find_if(desc.trampolines.begin(), desc.trampolines.end(),
+                             [&](const auto& t) { return t.at == tr->transform().Position(); });
+            ASSERT_NE(it, desc.trampolines.end()) << tr->gameObject().Path();
+            const auto t = static_cast<std::size_t>(it - desc.trampolines.begin());
+            const glm::vec3 to = tr->destination->Position();
+            EXPECT_EQ(to, desc.TrampolineLanding(t));
+            const std::string what = "trampoline " + std::to_string(t);
+            if (it->platform + 1 < plats.size()) {
+                landsOn(it->platform + 1, to, what);
+            } else {
+                EXPECT_TRUE(Inside(*finish, to)) << what;
+            }
+        }
+        auto uses = [&](const char* what, bool any) {
+            if (any) used.insert(what);
+        };
+        uses("spring", root.GetComponentInChildren<JumpAnim>(true));
+        uses("falling pieces", root.GetComponentInChildren<GoDown>(true));
+        uses("checkpoint", root.GetComponentInChildren<CheckPoint>(true));
+        uses("confetti", root.GetComponentInChildren<ConfettiTrigger>(true));
+        uses("stars", root.GetComponentInChildren<StarLightUp>(true));
+        uses("pickup", root.GetComponentInChildren<FlashScript>(true));
+        uses("free hat", root.GetComponentInChildren<FreeHead>(true));
+        uses("bar", root.GetComponentInChildren<CyParts>(true));
         if (root.GetComponentInChildren<Elevator>(true)) used.insert("elevator");
         for (auto* g : root.GetComponentsInChildren<GateRegular>(true)) {
             used.insert(g->randomize == 0    ? "gate random"
@@ -189,9 +232,31 @@ TEST_F(CourseCheck, PlatformsAreIslandsAndEverySlideLandsOnTheNextOne) {
         engine.DestroyImmediate(root);
         Frames(1);
     }
-    for (const char* needed : {"plain", "up", "sky", "front", "trampo", "elevator hook", "tobo",
-                               "lastRamp", "elevator", "toboggan", "gate random", "gate subtract",
-                               "gate add", "gate multiply", "swing door", "finish door"}) {
+    for (const char* needed : {"plain",
+                               "up",
+                               "sky",
+                               "front",
+                               "trampo",
+                               "elevator hook",
+                               "tobo",
+                               "lastRamp",
+                               "elevator",
+                               "toboggan",
+                               "gate random",
+                               "gate subtract",
+                               "gate add",
+                               "gate multiply",
+                               "swing door",
+                               "finish door",
+                               "trampoline",
+                               "spring",
+                               "falling pieces",
+                               "checkpoint",
+                               "confetti",
+                               "stars",
+                               "pickup",
+                               "free hat",
+                               "bar"}) {
         EXPECT_TRUE(used.contains(needed)) << needed;
     }
 }

@@ -26,12 +26,17 @@
 #include "game/outcome/EndGame.h"
 #include "game/racers/PlayerTrigger.h"
 #include "game/track/ActivatePlat.h"
+#include "game/track/CyParts.h"
 #include "game/track/Door.h"
 #include "game/track/Elevator.h"
+#include "game/track/EndBar.h"
+#include "game/track/FinalScript.h"
 #include "game/track/GateRegular.h"
+#include "game/track/GoDown.h"
 #include "game/track/PlatScript.h"
 #include "game/track/SlidingManager.h"
 #include "game/track/SlidingScript.h"
+#include "game/track/TrampoScript.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -141,6 +146,47 @@ TEST(CourseParse, MalformedCoursesAreTurnedDownNamingTheFileElementAndField) {
          "c9_test.json: platforms[0].pad.at: the pad must stand on its platform, 1.5 or more in "
          "from the edges"},
         {"/platforms/1/pad", "speed", "c9_test.json: platforms[1].pad: expected an object"},
+        // The small triggers: where they stand, what a trampoline throws onto, their sizes.
+        {"/trampolines", Json::parse(R"([{"at": [6, 0, 32]}])"),
+         "c9_test.json: trampolines[0].at: the trampoline must stand on a platform's top, 1.5 or "
+         "more in from its edges"},
+        {"/trampolines", Json::parse(R"([{"at": [0, 1, 32]}])"),
+         "c9_test.json: trampolines[0].at: the trampoline must stand on a platform's top, 1.5 or "
+         "more in from its edges"},
+        {"/trampolines", Json::parse(R"([{"at": [5, 0, 32]}])"),
+         "c9_test.json: trampolines[0].at: the trampoline throws racers off the next floor"},
+        {"/trampolines", Json::parse(R"([{"at": [0, 0, 6], "landing": 1}])"),
+         "c9_test.json: trampolines[0].landing: racers must land 2 or more inside the next "
+         "arrival area"},
+        {"/trampolines", Json::parse(R"([{"at": [0, 0, 6], "landing": 7}])"),
+         "c9_test.json: trampolines[0].landing: racers must land 2 or more inside the next "
+         "arrival area"},
+        {"/trampolines", Json::parse(R"([{"landing": 3}])"),
+         "c9_test.json: trampolines[0].at: missing"},
+        {"/springs", Json::parse(R"([{"at": [0, 0.5, 32]}])"),
+         "c9_test.json: springs[0].at: not on a floor (its top, 1 or more in from the edges)"},
+        {"/springs", Json::parse(R"([{"at": [6.5, 0, 32]}])"),
+         "c9_test.json: springs[0].at: not on a floor (its top, 1 or more in from the edges)"},
+        {"/stars", Json::parse(R"([{"at": [0, 0, 20]}])"),
+         "c9_test.json: stars[0].at: not on a floor (its top, 1 or more in from the edges)"},
+        {"/checkpoints", Json::parse(R"([{"at": [0, 0, 32], "width": 40}])"),
+         "c9_test.json: checkpoints[0].width: expected a width of 2 to 30"},
+        {"/confetti", Json::parse(R"([{"at": [0, 0, 32], "colour": "red"}])"),
+         "c9_test.json: confetti[0].colour: unknown field"},
+        {"/fallingPieces", Json::parse(R"([{"at": [-8, 0, 24], "length": 0.5}])"),
+         "c9_test.json: fallingPieces[0].length: expected a length of 1.2 to 60"},
+        {"/fallingPieces", Json::parse(R"([{"at": [-8, 0, 24], "seconds": 0}])"),
+         "c9_test.json: fallingPieces[0].seconds: expected a sweep of 0.5 to 60"},
+        {"/fallingPieces", Json::parse(R"([{"at": [-8, 0, 24], "xrotate": 1}])"),
+         "c9_test.json: fallingPieces[0].xrotate: expected true or false"},
+        {"/pickups", Json::parse(R"([{"at": [0, 5, 32]}])"),
+         "c9_test.json: pickups[0].at: not over a floor (0.5 to 3 above a platform or the finish "
+         "floor)"},
+        {"/freeHat", Json::array({0, 0, 32}), "c9_test.json: freeHat: expected an object"},
+        {"/freeHat", Json::parse(R"({"at": [0, 0, 45]})"),
+         "c9_test.json: freeHat.at: not on a floor (its top, 1 or more in from the edges)"},
+        {"/bars", Json::parse(R"([{"at": [-7.5, 1, 6], "length": 100}])"),
+         "c9_test.json: bars[0].length: expected a length of 1.2 to 60"},
     };
     for (const Case& c : cases) {
         Json j = Minimal();
@@ -171,6 +217,9 @@ TEST(CourseParse, NumbersSizesAndCountsBeyondTheirLimitsAreTurnedDown) {
     const Json gem = Json::parse(R"({"at": [0, 1.2, 30]})");
     const Json gate = Json::parse(R"({"at": [0, 0, 30]})");
     const Json platform = Minimal()["platforms"][1];
+    const Json trampoline = Json::parse(R"({"at": [0, 0, 32]})");
+    const Json spring = Json::parse(R"({"at": [0, 0, 30]})");
+    const Json row = Json::parse(R"({"at": [-8, 0, 24]})");
     const std::vector<Case> cases{
         {"/finish/at", Json::array({0, 1e308, 126}),
          "c9_test.json: finish.at: expected numbers within -10000..10000"},
@@ -207,12 +256,26 @@ TEST(CourseParse, NumbersSizesAndCountsBeyondTheirLimitsAreTurnedDown) {
          "c9_test.json: platforms: expected at most 64 platforms"},
         {"/platforms/1/pad", Json::parse(R"({"kind": "speed", "at": [1e30, 0]})"),
          "c9_test.json: platforms[1].pad.at: expected numbers within -10000..10000"},
+        {"/trampolines", Copies(17, trampoline),
+         "c9_test.json: trampolines: expected at most 16 trampolines"},
+        {"/springs", Copies(33, spring), "c9_test.json: springs: expected at most 32 springs"},
+        {"/fallingPieces", Copies(17, row),
+         "c9_test.json: fallingPieces: expected at most 16 rows"},
+        {"/stars", Copies(17, spring), "c9_test.json: stars: expected at most 16 stars"},
+        {"/pickups", Copies(33, gem), "c9_test.json: pickups: expected at most 32 pickups"},
+        {"/bars", Copies(33, row), "c9_test.json: bars: expected at most 32 bars"},
+        {"/fallingPieces", Json::parse(R"([{"at": [-8, 0, 24], "delay": 1e30}])"),
+         "c9_test.json: fallingPieces[0].delay: expected a number within -10000..10000"},
         // At the limits.
         {"/platforms/1/pad", Json::parse(R"({"kind": "speed", "at": [-5.5, 6.5]})"), ""},
         {"/finish/blocks", 40, ""},
         {"/platforms/1/rings/count", 100, ""},
         {"/gems", Copies(64, gem), ""},
         {"/gates", Copies(64, gate), ""},
+        {"/trampolines", Copies(16, trampoline), ""},
+        {"/fallingPieces", Json::parse(R"([{"at": [-8, 0, 24], "length": 60, "seconds": 60}])"),
+         ""},
+        {"/checkpoints", Json::parse(R"([{"at": [0, 0, 32], "width": 30}])"), ""},
         {"/dead", Json::parse(R"({"at": [0, -10000, 0], "size": [10000, 10, 10000]})"), ""},
     };
     for (const Case& c : cases) {
@@ -224,6 +287,10 @@ TEST(CourseParse, NumbersSizesAndCountsBeyondTheirLimitsAreTurnedDown) {
     Json longKey = Minimal();
     longKey[std::string(100000, 'k')] = 1;
     EXPECT_EQ(ErrorOf(longKey), "c9_test.json: " + std::string(60, 'k') + "...: unknown field");
+    // A line break in a key is shown escaped: the message stays on one line.
+    Json brokenKey = Minimal();
+    brokenKey["fin\nish\r"] = 1;
+    EXPECT_EQ(ErrorOf(brokenKey), "c9_test.json: fin\\x0Aish\\x0D: unknown field");
 }
 
 TEST(CourseParse, SlidesLandInsideTheNextArrivalAreaAtTheirOwnX) {
@@ -321,6 +388,60 @@ TEST_F(CourseBuildTest, TheCourseIsOneRootWithItsPlatformsFinishAndDeathVolumeWi
     const auto* deadBox = dead->GetComponent<eng::BoxCollider>();
     EXPECT_NEAR(dead->transform().Position().y + deadBox->size.y / 2.0f, -12.0f,
                 0.01f);  // 12 under the lowest floor
+}
+
+TEST_F(CourseBuildTest, TheSmallTriggersStandWhereTheCourseSaysAndTheEndIsMarked) {
+    Json j = Minimal();
+    j["platforms"][0]["exit"] = Json::parse(R"({"slides": [{"x": -4, "trampo": true}, {"x": 4}]})");
+    j["trampolines"] = Json::parse(R"([{"at": [3, 0, 34], "landing": 4}, {"at": [0, 0, 32]}])");
+    j["springs"] = Json::parse(R"([{"at": [-5, 0, 30]}])");
+    j["fallingPieces"] = Json::parse(R"([{"at": [-7.5, 0, 24], "length": 5}])");
+    j["checkpoints"] = Json::parse(R"([{"at": [0, 0, 27]}])");
+    j["confetti"] = Json::parse(R"([{"at": [0, 0, 50], "width": 10}])");
+    j["stars"] = Json::parse(R"([{"at": [0, 0, 12]}])");
+    j["pickups"] = Json::parse(R"([{"at": [5, 1.2, 30]}])");
+    j["freeHat"] = Json::parse(R"({"at": [-5, 0, 36]})");
+    j["bars"] = Json::parse(R"([{"at": [7.5, 1, 6], "length": 18}])");
+    eng::GameObject& root = Spawn(j);
+
+    // The trampolines throw onto the next floor at their own x, `landing` past its arrival
+    // edge; the second one, from the last platform, onto the finish floor.
+    auto* first = FindIn(root, "Trampoline0");
+    ASSERT_NE(first, nullptr);
+    auto* t = first->GetComponent<TrampoScript>();
+    ASSERT_TRUE(t && t->destination);
+    EXPECT_EQ(first->tag(), "Trampo");
+    EXPECT_EQ(t->destination->Position(), glm::vec3(3.0f, 1.0f, 52.0f));
+    EXPECT_EQ(FindIn(root, "Trampoline1")->GetComponent<TrampoScript>()->destination->Position(),
+              glm::vec3(0.0f, 1.0f, 51.0f));
+    // The trampoline slide's own trampoline, before its entrance, throws to the slide's landing.
+    auto* plat0 = FindIn(root, "Platform0")->GetComponent<PlatScript>();
+    auto slides = plat0->slidMan->gameObject().GetComponentsInChildren<SlidingScript>(true);
+    ASSERT_EQ(slides.size(), 2u);
+    auto* own = slides[0]->trampoGo->GetComponentInChildren<TrampoScript>();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->destination.get(), slides[0]->dest.get());
+    EXPECT_LT(own->transform().Position().z, slides[0]->jumper->transform().Position().z - 2.0f);
+    EXPECT_EQ(slides[1]->trampoGo->GetComponentInChildren<TrampoScript>(true), nullptr);
+
+    // A row of 5 is four pieces 1.2 apart, with its "Deleter".
+    auto* row = FindIn(root, "FallingPieces0");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetComponentsInChildren<GoDown>().size(), 4u);
+    EXPECT_EQ(FindIn(*row, "Deleter")->tag(), "Deleter");
+    EXPECT_EQ(root.GetComponentsInChildren<CyParts>().size(), 1u);
+    EXPECT_EQ(root.GetComponentsInChildren<CyParts>()[0]->Built(), 15);  // 18 in pieces of 1.2
+    for (const char* name : {"Spring0", "Checkpoint0", "Confetti0", "Stars0", "Pickup0", "FreeHat"})
+        EXPECT_NE(FindIn(root, name), nullptr) << name;
+
+    // The last platform, and the end bar after its slides, carry their markers.
+    auto* last = FindIn(root, "Platform1");
+    EXPECT_NE(last->GetComponent<FinalScript>(), nullptr);
+    EXPECT_EQ(root.GetComponentsInChildren<FinalScript>().size(), 1u);
+    auto* endBar = last->GetComponent<PlatScript>()->slidMan->GetComponent<EndBar>();
+    ASSERT_NE(endBar, nullptr);
+    ASSERT_TRUE(endBar->sc);
+    EXPECT_EQ(endBar->sc->gameObject().Parent(), &endBar->gameObject());
 }
 
 class CourseListTest : public ::testing::Test {

@@ -101,7 +101,10 @@ std::vector<RaceCase> Cases() {
     std::ifstream in(std::string(TORUS_SOURCE_DIR) + "/content/courses/lists.json");
     const auto lists = nlohmann::json::parse(in);
     std::vector<std::string> names = lists.at("levels2").get<std::vector<std::string>>();
-    for (const auto& n : lists.at("levels3").get<std::vector<std::string>>()) names.push_back(n);
+    // A course in both lists is raced once.
+    for (const auto& n : lists.at("levels3").get<std::vector<std::string>>()) {
+        if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    }
     for (const std::string& course : names) {
         for (std::uint32_t seed : {1u, 2u, 3u, 4u}) cases.push_back({course, seed});
     }

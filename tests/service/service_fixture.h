@@ -1,6 +1,7 @@
 #pragma once
 // Runs the configuration and tracking service in this process on a free loopback port, with
-// its events in a temporary SQLite file, and collects its log lines.
+// its events in the store at `db` (an SQLite file, or a PostgreSQL address: store_fixture.h),
+// and collects its log lines.
 #include <gtest/gtest.h>
 #include <chrono>
 #include <thread>
@@ -23,7 +24,7 @@ namespace service_test {
 
 class RunningService {
 public:
-    RunningService(service::ServiceConfig config, const std::filesystem::path& db) {
+    RunningService(service::ServiceConfig config, const std::string& db) {
         std::string error;
         auto events = service::EventStore::Open(db, &error);
         EXPECT_NE(events, nullptr) << error;

@@ -2,7 +2,6 @@
 // client is comes from the service's own table (never from what the client says), the probe
 // answers without credentials, and an event is acknowledged only once it is stored.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <optional>
 #include <string>
@@ -11,7 +10,7 @@
 #include "app/service/GeoTable.h"
 #include "app/service/ServiceOptions.h"
 #include "service_fixture.h"
-#include "tests/engine/platform/temp_folder.h"
+#include "store_fixture.h"
 
 namespace service_test {
 namespace {
@@ -31,13 +30,11 @@ ServiceConfig WithGeo(const char* geo) {
     return *config;
 }
 
-class ServiceRoutesTest : public ::testing::Test {
-protected:
-    eng::test::TempFolder dir_;
-};
+class ServiceRoutesTest : public StoreTest {};
+INSTANTIATE_TEST_SUITE_P(Stores, ServiceRoutesTest, kBothStores, StoreName);
 
-TEST_F(ServiceRoutesTest, TheHealthRouteAnswersOkToAnyone) {
-    RunningService s(ConfigWith(kKey, Json::array()), dir_ / "events.sqlite");
+TEST_P(ServiceRoutesTest, TheHealthRouteAnswersOkToAnyone) {
+    RunningService s(ConfigWith(kKey, Json::array()), store_.Location("events"));
     auto client = s.Client();
     const auto response = client.Get("/v1/health");
     ASSERT_TRUE(response);
@@ -48,7 +45,7 @@ TEST_F(ServiceRoutesTest, TheHealthRouteAnswersOkToAnyone) {
 
 // The loopback tests connect from 127.0.0.1: the table's entry for it, else the default, else
 // unknown (404, which the game treats as a failed look-up and asks for consent).
-TEST_F(ServiceRoutesTest, TheLocationFollowsTheClientsAddressInTheServicesTable) {
+TEST_P(ServiceRoutesTest, TheLocationFollowsTheClientsAddressInTheServicesTable) {
     struct Case {
         const char* name;
         const char* geo;
@@ -78,7 +75,7 @@ TEST_F(ServiceRoutesTest, TheLocationFollowsTheClientsAddressInTheServicesTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RunningService s(WithGeo(c.geo), dir_ / (std::string(c.name) + ".sqlite"));
+        RunningService s(WithGeo(c.geo), store_.Location("geo" + std::to_string(&c - cases)));
         // Whatever the client sends along (a proxy's forwarding header, its signature, its
         // device id) changes nothing.
         const httplib::Headers headerSets[] = {
@@ -164,26 +161,20 @@ TEST(GeoTableTest, TheCommandLineOverrideIsALocationOrUnknown) {
 // The client drops an event only after a 2xx: the service must not give one before the event
 // is committed. A store held by another writer cannot take the post: 500, and the same post
 // once the store is free is stored exactly once.
-TEST_F(ServiceRoutesTest, ATrackingPostIsAcknowledgedOnlyOnceItIsStored) {
-    const auto db = dir_ / "events.sqlite";
-    RunningService s(ConfigWith(kKey, Json::array()), db);
+TEST_P(ServiceRoutesTest, ATrackingPostIsAcknowledgedOnlyOnceItIsStored) {
+    RunningService s(ConfigWith(kKey, Json::array()), store_.Location("events"));
     const std::string batch = R"({"idfa":"0","bundle_id":"com.torusrun.game","session_id":"s",)"
                               R"("os":"Linux","build":"1","metrics":[{"evt":"Win","value":"1",)"
                               R"("ts":"2024-05-01T10:00:00.000Z"}]})";
     const httplib::Headers headers{{"Authorization", Authorization("hmac", kKey, batch)}};
-
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     {
+        const auto held = store_.HoldWrites("events");
         auto client = s.Client();
         const auto refused = client.Post("/v1/tracking", headers, batch, "application/json");
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->status, 500);
         EXPECT_EQ(refused->body, "the events could not be stored\n");
     }
-    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
     EXPECT_TRUE(s.Events().All().empty());
 
     auto client = s.Client();

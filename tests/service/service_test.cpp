@@ -24,6 +24,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/text_format.h"
 #include "service_fixture.h"
+#include "store_fixture.h"
 
 namespace service_test {
 namespace {
@@ -73,15 +74,16 @@ Json Entries() {
     ])");
 }
 
-class ServiceTest : public ::testing::Test {
+// Every case on both stores.
+class ServiceTest : public StoreTest {
 protected:
     static httplib::Headers Signed(const RunningService& s, const std::string& path,
                                    const std::string& device = "device-1") {
         return {{"Authorization", Authorization("HMAC", kKey, s.Url(path))},
                 {"x-device-id", device}};
     }
-    TempDir dir_;
 };
+INSTANTIATE_TEST_SUITE_P(Stores, ServiceTest, kBothStores, StoreName);
 
 // --- Command line and configuration -------------------------------------------------------
 
@@ -101,6 +103,16 @@ TEST(ServiceOptionsTest, ReadsTheCommandLine) {
     EXPECT_EQ(*all->config, "c.json");
     EXPECT_EQ(all->db, "e.sqlite");
     EXPECT_TRUE(ServiceOptions::Parse({"--help"}, &error)->help);
+    EXPECT_EQ(defaults->workers, 16u);
+    EXPECT_EQ(defaults->maxPerAddress, 32u);
+
+    auto shared = ServiceOptions::Parse({"--db", "postgresql://torus@db.example:5432/events",
+                                         "--workers", "64", "--max-per-address", "0"},
+                                        &error);
+    ASSERT_TRUE(shared) << error;
+    EXPECT_EQ(shared->db, "postgresql://torus@db.example:5432/events");
+    EXPECT_EQ(shared->workers, 64u);
+    EXPECT_EQ(shared->maxPerAddress, 0u);
 
     struct Bad {
         std::vector<std::string> args;
@@ -111,11 +123,16 @@ TEST(ServiceOptionsTest, ReadsTheCommandLine) {
         {{"--port", "70000"}, "from 0 to 65535"},
         {{"--db", ""}, "--db needs a value"},
         {{"--verbose"}, "unknown argument \"--verbose\""},
+        {{"--workers", "0"}, "--workers must be a number from 1 to 4096"},
+        {{"--max-per-address", "-1"}, "--max-per-address must be a number from 0 to 4096"},
+        {{"--db", "postgresql://torus:secret@db.example/events"}, "must not hold a password"},
+        {{"--db", "postgres://db.example/events?password=secret"}, "must not hold a password"},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.mentions);
         EXPECT_FALSE(ServiceOptions::Parse(b.args, &error));
         EXPECT_NE(error.find(b.mentions), std::string::npos) << error;
+        EXPECT_EQ(error.find("secret"), std::string::npos) << error;
     }
 }
 
@@ -141,6 +158,8 @@ TEST(ServiceConfigTest, RejectsAMalformedConfigurationWithOneLineNamingTheEntry)
         {R"({"entries": [{"type": "CONFIG", "name": "C", "app_id": "a", "id": "ABC",
              "params": {}}]})",
          "\"id\" must be 32 lower-case hexadecimal digits"},
+        {R"({"replayWindowSeconds": -5})", "\"replayWindowSeconds\" must be a whole number"},
+        {R"({"replayWindowSeconds": 9999999})", "from 0 to 604800"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.document);
@@ -186,8 +205,8 @@ TEST(ServiceConfigTest, TheKeyComesFromTheEnvironmentOrTheFileAndIsNeverQuoted) 
 
 // --- Configuration requests ---------------------------------------------------------------
 
-TEST_F(ServiceTest, AConfigurationRequestNeedsTheSignatureOfItsOwnAddress) {
-    RunningService s(ConfigWith(kKey, Entries()), dir_.Path() / "events.sqlite");
+TEST_P(ServiceTest, AConfigurationRequestNeedsTheSignatureOfItsOwnAddress) {
+    RunningService s(ConfigWith(kKey, Entries()), store_.Location("events"));
     const std::string path = std::string("/v1/abtests/") + kApp;
     const std::string keyId = eng::Md5Hex(kKey);
     const std::string good = eng::SignatureHmacBase64NoPad(kKey, s.Url(path));
@@ -228,8 +247,8 @@ TEST_F(ServiceTest, AConfigurationRequestNeedsTheSignatureOfItsOwnAddress) {
     EXPECT_EQ(noDevice->body, "the x-device-id header is missing\n");
 }
 
-TEST_F(ServiceTest, ServesTheAppsRunningEntriesInTheClientsFormat) {
-    RunningService s(ConfigWith(kKey, Entries()), dir_.Path() / "events.sqlite");
+TEST_P(ServiceTest, ServesTheAppsRunningEntriesInTheClientsFormat) {
+    RunningService s(ConfigWith(kKey, Entries()), store_.Location("events"));
     const std::string path = std::string("/v1/abtests/") + kApp;
     auto client = s.Client();
     const auto response = client.Get(path.c_str(), Signed(s, path));
@@ -251,7 +270,7 @@ TEST_F(ServiceTest, ServesTheAppsRunningEntriesInTheClientsFormat) {
     EXPECT_EQ(none->body, "[]");
 }
 
-TEST_F(ServiceTest, EachDeviceKeepsOneTestAndCohortFromRequestToRequestAndRunToRun) {
+TEST_P(ServiceTest, EachDeviceKeepsOneTestAndCohortFromRequestToRequestAndRunToRun) {
     const Json entries = Json::parse(R"([
         {"type": "ABTEST", "name": "Speed", "app_id": "com.torusrun.game",
          "cohorts": [{"params": {"Plat": 1}}, {"params": {"Plat": 2}}]},
@@ -276,11 +295,11 @@ TEST_F(ServiceTest, EachDeviceKeepsOneTestAndCohortFromRequestToRequestAndRunToR
     std::vector<std::string> first;
     std::vector<std::string> again;
     {
-        RunningService s(ConfigWith(kKey, entries), dir_.Path() / "events.sqlite");
+        RunningService s(ConfigWith(kKey, entries), store_.Location("events"));
         first = assignments(s);
         again = assignments(s);
     }
-    RunningService restarted(ConfigWith(kKey, entries), dir_.Path() / "events.sqlite");
+    RunningService restarted(ConfigWith(kKey, entries), store_.Location("events"));
     EXPECT_EQ(again, first);
     EXPECT_EQ(assignments(restarted), first);
     // Devices are spread over the tests and cohorts.
@@ -295,8 +314,8 @@ const std::string kBatch = R"({"idfa":"00000000-0000-0000-0000-000000000000",)"
                            R"("ts":"2024-05-01T10:00:00.000Z"},{"evt":"Win","value":"3",)"
                            R"("ts":"2024-05-01T10:01:00.000Z"}]})";
 
-TEST_F(ServiceTest, StoresEveryEventOfASignedTrackingPostWithItsSession) {
-    const fs::path db = dir_.Path() / "events.sqlite";
+TEST_P(ServiceTest, StoresEveryEventOfASignedTrackingPostWithItsSession) {
+    const std::string db = store_.Location("events");
     {
         RunningService s(ConfigWith(kKey, Json::array()), db);
         auto client = s.Client();
@@ -326,13 +345,15 @@ TEST_F(ServiceTest, StoresEveryEventOfASignedTrackingPostWithItsSession) {
     }
 }
 
-TEST_F(ServiceTest, ARefusedTrackingPostGetsOneLineAndStoresNothing) {
+TEST_P(ServiceTest, ARefusedTrackingPostGetsOneLineAndStoresNothing) {
     ServiceConfig config = ConfigWith(kKey, Json::array());
     config.maxBodyBytes = 1024;
-    RunningService s(std::move(config), dir_.Path() / "events.sqlite");
+    RunningService s(std::move(config), store_.Location("events"));
     const std::string big = R"({"idfa":")" + std::string(2000, 'x') + R"("})";
     const std::string wrongShape = R"({"idfa":"0","bundle_id":"b","session_id":"s","os":"o",)"
                                    R"("build":"1","metrics":[{"evt":"Win","value":3,"ts":"t"}]})";
+    const std::string nul = R"({"idfa":"0","bundle_id":"b","session_id":"s","os":"o",)"
+                            R"("build":"1","metrics":[{"evt":"W\u0000in","value":"3","ts":"t"}]})";
     struct Case {
         const char* name;
         std::string body;
@@ -350,6 +371,8 @@ TEST_F(ServiceTest, ARefusedTrackingPostGetsOneLineAndStoresNothing) {
          "the body is not JSON"},
         {"a value that is not a text", wrongShape, Authorization("hmac", kKey, wrongShape), 400,
          "metrics[0].\"value\" must be a text"},
+        {"a NUL in a value", nul, Authorization("hmac", kKey, nul), 400,
+         "metrics[0].\"evt\" must not hold a NUL character"},
         {"no metrics", R"({"idfa":"0","bundle_id":"b","session_id":"s","os":"o","build":"1"})",
          Authorization("hmac", kKey,
                        R"({"idfa":"0","bundle_id":"b","session_id":"s","os":"o","build":"1"})"),
@@ -368,8 +391,46 @@ TEST_F(ServiceTest, ARefusedTrackingPostGetsOneLineAndStoresNothing) {
     EXPECT_TRUE(s.Events().All().empty());
 }
 
-TEST_F(ServiceTest, LogsOneLinePerRequestWithoutSecrets) {
-    RunningService s(ConfigWith(kKey, Entries()), dir_.Path() / "events.sqlite");
+// A client that missed an answer sends the same post again; so does anyone replaying a
+// captured one. Within the window it is accepted and not stored again.
+TEST_P(ServiceTest, ASignedPostSentAgainWithinTheWindowIsAcceptedAndStoredOnce) {
+    struct Case {
+        const char* name;
+        std::int64_t window;
+        std::string again;  // the second body
+        std::size_t rows;
+    } cases[] = {
+        {"the same body", 600, kBatch, 2},
+        {"the same body, no window", 0, kBatch, 4},
+        {"one byte more", 600, kBatch + " ", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServiceConfig config = ConfigWith(kKey, Json::array());
+        config.replayWindowSeconds = c.window;
+        RunningService s(std::move(config), store_.Location("replay" + std::to_string(&c - cases)));
+        auto client = s.Client();
+        for (const std::string& body : {kBatch, c.again}) {
+            const auto answer =
+                client.Post("/v1/tracking", {{"Authorization", Authorization("hmac", kKey, body)}},
+                            body, "application/json");
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->status, 200);
+        }
+        EXPECT_EQ(s.Events().All().size(), c.rows);
+        const auto lines = s.LinesWhenAtLeast(2);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) {
+                                    return l.find("POST /v1/tracking 200") != std::string::npos &&
+                                           l.find("replayed, not stored again") !=
+                                               std::string::npos;
+                                }),
+                  c.rows == 2 ? 1 : 0);
+    }
+}
+
+TEST_P(ServiceTest, LogsOneLinePerRequestWithoutSecrets) {
+    RunningService s(ConfigWith(kKey, Entries()), store_.Location("events"));
     const std::string path = std::string("/v1/abtests/") + kApp;
     const httplib::Headers signedGet = Signed(s, path);
     const std::string postAuth = Authorization("hmac", kKey, kBatch);

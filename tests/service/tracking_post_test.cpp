@@ -23,6 +23,7 @@
 #include "sdk/KFRemoteConfig.h"
 #include "sdk/KFTrackingAutorization.h"
 #include "service_fixture.h"
+#include "store_fixture.h"
 #include "tests/sdk/module_fixture.h"
 
 namespace service_test {
@@ -128,9 +129,26 @@ protected:
     KFAPIManager* api_ = nullptr;
 };
 
-TEST_F(TrackingPostTest, EveryEventIsStoredByTheServiceInTheOrderItWasRaised) {
+// The cases that need the real service, on both of its stores.
+class TrackingPostStoreTest : public TrackingPostTest,
+                              public ::testing::WithParamInterface<StoreKind> {
+protected:
+    void SetUp() override {
+        TrackingPostTest::SetUp();
+        store_.emplace(GetParam(), dir_);
+        bool skip = false;
+        const std::string problem = store_->Unavailable(&skip);
+        if (problem.empty()) return;
+        if (skip) GTEST_SKIP() << problem;
+        FAIL() << "the PostgreSQL cluster did not start: " << problem;
+    }
+    std::optional<TestStore> store_;
+};
+INSTANTIATE_TEST_SUITE_P(Stores, TrackingPostStoreTest, kBothStores, StoreName);
+
+TEST_P(TrackingPostStoreTest, EveryEventIsStoredByTheServiceInTheOrderItWasRaised) {
     RunningService service(ConfigWith(std::string(kTestKey), Json::array()),
-                           dir_ / "events.sqlite");
+                           store_->Location("events"));
     WriteServiceSettings(service.Url());
     CreateModules();
     RaiseEvents();  // before the consent answer: kept
@@ -177,8 +195,9 @@ TEST_F(TrackingPostTest, EveryEventIsStoredByTheServiceInTheOrderItWasRaised) {
     EXPECT_EQ(LogAndRecordText().find(kTestKey), std::string::npos);
 }
 
-TEST_F(TrackingPostTest, AWrongSignatureIsRefusedStoresNothingAndTheModuleNeverGetsReady) {
-    RunningService service(ConfigWith("AnotherKey-16chr", Json::array()), dir_ / "events.sqlite");
+TEST_P(TrackingPostStoreTest, AWrongSignatureIsRefusedStoresNothingAndTheModuleNeverGetsReady) {
+    RunningService service(ConfigWith("AnotherKey-16chr", Json::array()),
+                           store_->Location("events"));
     WriteServiceSettings(service.Url());  // the game signs with kTestKey
     CreateModules();
     RaiseEvents();

@@ -91,18 +91,28 @@ GLint Program::Uniform(std::string_view name) const {
     return it == uniforms_.end() ? -1 : it->second;
 }
 
-bool RenderTarget::Ensure(const Api& gl, int w, int h, bool withDepth, bool linear) {
+bool RenderTarget::Ensure(const Api& gl, int w, int h, int depthBufferBits, bool linearFilter,
+                          bool halfFloatChannels) {
     w = w > 0 ? w : 1;
     h = h > 0 ? h : 1;
-    if (framebuffer && w == width && h == height && static_cast<bool>(depth) == withDepth)
+    const int bits = depthBufferBits <= 0 ? 0 : depthBufferBits == 16 ? 16 : 24;
+    if (framebuffer && w == width && h == height && bits == depthBits && linearFilter == linear &&
+        halfFloatChannels == halfFloat)
         return true;
     framebuffer = Framebuffer(gl);
     color = Texture(gl);
     depth = Renderbuffer();
     width = w;
     height = h;
+    depthBits = bits;
+    linear = linearFilter;
+    halfFloat = halfFloatChannels;
     gl.BindTexture(GL_TEXTURE_2D, color.id());
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (halfFloat) {
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    } else {
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
     const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -110,10 +120,11 @@ bool RenderTarget::Ensure(const Api& gl, int w, int h, bool withDepth, bool line
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer.id());
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color.id(), 0);
-    if (withDepth) {
+    if (bits > 0) {
         depth = Renderbuffer(gl);
         gl.BindRenderbuffer(GL_RENDERBUFFER, depth.id());
-        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        gl.RenderbufferStorage(GL_RENDERBUFFER,
+                               bits == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, w, h);
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                    depth.id());
     }

@@ -121,9 +121,14 @@ struct RenderTarget {
     Texture color;
     Renderbuffer depth;
     int width = 0, height = 0;
+    int depthBits = 0;       // 0 (none), 16 or 24 (any other count takes 24)
+    bool linear = true;      // bilinear filtering, else nearest
+    bool halfFloat = false;  // 16-bit float channels, else 8-bit
 
-    // Remakes the target at a new size (no-op when unchanged); false when incomplete.
-    bool Ensure(const Api& gl, int w, int h, bool withDepth, bool linear = true);
+    // Remakes the target when its size or format changes (no-op when unchanged); false when
+    // incomplete.
+    bool Ensure(const Api& gl, int w, int h, int depthBufferBits, bool linearFilter = true,
+                bool halfFloatChannels = false);
 };
 
 }  // namespace eng::gl

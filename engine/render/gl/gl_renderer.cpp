@@ -241,8 +241,9 @@ RenderTarget* GlRenderer::TargetFor(const std::shared_ptr<ui::Texture>& texture)
         slot = std::make_unique<TextureTarget>();
         slot->owner = texture;
     }
-    if (!slot->target.Ensure(gl_, rt->Width(), rt->Height(), rt->depth > 0,
-                             rt->filterMode == FilterMode::Bilinear)) {
+    if (!slot->target.Ensure(gl_, rt->Width(), rt->Height(), rt->depth,
+                             rt->filterMode == FilterMode::Bilinear,
+                             rt->format == TextureFormat::RGBAHalf)) {
         return nullptr;
     }
     return &slot->target;
@@ -282,7 +283,7 @@ void GlRenderer::OnRender() {
     if (!ready_) return;
     stats_ = {};
     const Screen& screen = engine_.screen();
-    if (!screen_.Ensure(gl_, screen.Width(), screen.Height(), true)) {
+    if (!screen_.Ensure(gl_, screen.Width(), screen.Height(), 24)) {
         Log::Error("The renderer's picture could not be made at " + std::to_string(screen.Width()) +
                    " x " + std::to_string(screen.Height()));
         return;
@@ -443,7 +444,9 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const glm::mat4& view) {
         }
         if (shader == ShaderKind::Sky) return;
         const MeshDraw d{mesh, model, m, shader, depth};
-        (m->IsTransparent() && shader != ShaderKind::Normals ? blended_ : opaque_).push_back(d);
+        // Normals and depth are written whole, whatever the surface's opacity.
+        const bool written = shader == ShaderKind::Normals || shader == ShaderKind::Depth;
+        (m->IsTransparent() && !written ? blended_ : opaque_).push_back(d);
         if (shader == ShaderKind::Outlined) {
             hulls_.push_back({hullMesh(), model, m->GetColor(Material::kOutlineColor),
                               m->GetFloat(Material::kOutlineWidth)});
@@ -517,6 +520,7 @@ void GlRenderer::DrawSurfaces(const Camera& camera, const glm::mat4& viewProj,
     gl_.Uniform4f(p.Uniform("uAmbient"), amb.r, amb.g, amb.b, amb.a);
     const glm::mat3 viewRotation(view);
     gl_.UniformMatrix3fv(p.Uniform("uViewRotation"), 1, GL_FALSE, glm::value_ptr(viewRotation));
+    gl_.Uniform1f(p.Uniform("uFarClip"), camera.farClipPlane);
     SetFog(p, &settings);
 
     gl_.Enable(GL_DEPTH_TEST);
@@ -552,6 +556,7 @@ void GlRenderer::DrawSurface(const MeshDraw& d) {
     gl_.Uniform4f(u.color, c.r, c.g, c.b, c.a);
     gl_.Uniform1i(u.shading, d.shader == ShaderKind::Unlit     ? 1
                              : d.shader == ShaderKind::Normals ? 2
+                             : d.shader == ShaderKind::Depth   ? 3
                                                                : 0);
     gl_.BindVertexArray(d.mesh->vao.id());
     gl_.DrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
@@ -651,7 +656,7 @@ void GlRenderer::Blur(const Camera& camera, float radius) {
     const ScreenRect px = camera.PixelRect();
     const int w = std::max(1, static_cast<int>(px.width) / 2),
               h = std::max(1, static_cast<int>(px.height) / 2);
-    if (!blur_a_.Ensure(gl_, w, h, false) || !blur_b_.Ensure(gl_, w, h, false)) return;
+    if (!blur_a_.Ensure(gl_, w, h, 0) || !blur_b_.Ensure(gl_, w, h, 0)) return;
     const auto x0 = static_cast<GLint>(px.x), y0 = static_cast<GLint>(px.y);
     const auto x1 = static_cast<GLint>(px.x + px.width), y1 = static_cast<GLint>(px.y + px.height);
     // Down to half size, blurred there (cheap and wide), and back up.

@@ -44,11 +44,12 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec3 vFromCamera;
 uniform vec4 uColor;
-uniform int uShading;   // 0 lit, 1 unlit, 2 view-space normals
+uniform int uShading;   // 0 lit, 1 unlit, 2 view-space normals, 3 depth
 uniform vec3 uLightDirection;
 uniform vec4 uLightColor;
 uniform vec4 uAmbient;
 uniform mat3 uViewRotation;
+uniform float uFarClip;
 out vec4 fragColor;
 )";
 
@@ -56,7 +57,15 @@ constexpr const char* kMeshFragmentBody = R"(
 void main() {
     vec3 n = normalize(vNormal);
     if (uShading == 2) {
-        fragColor = vec4(normalize(uViewRotation * n) * 0.5 + 0.5, 1.0);
+        // z towards the viewer, as normals textures keep them: faces turned to the camera
+        // are blue.
+        vec3 v = normalize(uViewRotation * n);
+        fragColor = vec4(vec3(v.x, v.y, -v.z) * 0.5 + 0.5, 1.0);
+        return;
+    }
+    if (uShading == 3) {
+        float d = clamp((uViewRotation * vFromCamera).z / max(uFarClip, 1e-4), 0.0, 1.0);
+        fragColor = vec4(vec3(d), 1.0);
         return;
     }
     vec4 albedo = uColor * vColor;

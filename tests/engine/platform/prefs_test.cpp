@@ -223,6 +223,39 @@ TEST_F(PrefsTest, TheDestructorFlushes) {
     EXPECT_EQ(store->GetInt("kept"), 5);
 }
 
+// The journal a crash run reads back: every change as it is made, a commit line only after the
+// commit, frame ends and scene loads from the frame loop, and nothing an unchanged value.
+TEST_F(PrefsTest, TheJournalRecordsEachChangeAndEachCommit) {
+    auto store = KeyValueStore::OpenFile(DbPath());
+    const fs::path journal = folder_ / "journal";
+    ASSERT_TRUE(store->JournalTo(journal));
+    EXPECT_TRUE(store->Journaling());
+    store->SetInt("Collectables", 1150);
+    store->SetInt("Collectables", 1150);  // unchanged: no line
+    store->SetFloat("Speed", 1.5f);
+    store->SetString("Player Name", "Ann 100%\n");
+    store->JournalLoad("Game");
+    store->Flush();
+    store->JournalFrame(41);
+    store->DeleteKey("Speed");
+    store->DeleteKey("absent");  // nothing to delete: no line
+    store->DeleteAll();
+    store->Flush();
+    EXPECT_EQ(ReadBytes(journal),
+              "set Collectables int 1150\n"
+              "set Speed float 1.5\n"
+              "set Player%20Name text Ann%20100%25%0A\n"
+              "load Game\n"
+              "commit\n"
+              "frame 41\n"
+              "del Speed\n"
+              "clear\n"
+              "commit\n");
+    EXPECT_FALSE(KeyValueStore::OpenMemory()->Journaling());
+    EXPECT_FALSE(store->JournalTo(folder_ / "no-such-folder" / "journal"));
+    EXPECT_EQ(Log::Count(LogLevel::Error), 1u);
+}
+
 TEST_F(PrefsTest, OpenFileCreatesParentFolders) {
     const fs::path deep = folder_ / "a" / "b" / "prefs.db";
     {

@@ -43,6 +43,8 @@ TEST(WallClockTest, ReadsIso8601Instants) {
         {"2028-02-29T00:00:00Z", Utc(2028, 2, 29, 0, 0, 0)},
         {"1970-01-01T00:00:00Z", WallClock::TimePoint{}},
         {"2026-12-23T10:00:00.25Z", Utc(2026, 12, 23, 10, 0, 0) + milliseconds{250}},
+        {"1700-01-01T00:00:00Z", Utc(1700, 1, 1, 0, 0, 0)},
+        {"2262-01-01T00:00:00.5Z", Utc(2262, 1, 1, 0, 0, 0) + milliseconds{500}},
     };
     for (const auto& c : cases) {
         const auto parsed = WallClock::ParseIso8601(c.text);
@@ -57,7 +59,9 @@ TEST(WallClockTest, RefusesWhatNamesNoInstant) {
           "2026-02-29T00:00:00Z", "2026-04-31T00:00:00Z", "2026-12-23T24:00:00Z",
           "2026-12-23T10:60:00Z", "2026-12-23T10:00:60Z", "2026-12-23T10:00:00.Z",
           "2026-12-23T10:00:00+0100", "2026-12-23T10:00:00Zjunk", "26-12-23T10:00:00Z",
-          "2026-1x-23T10:00:00Z", "tomorrow"}) {
+          "2026-1x-23T10:00:00Z", "tomorrow",
+          // beyond what the clock can count: years before 1677 or after 2262
+          "0226-12-23T11:00:00+01:00", "1677-01-01T00:00:00Z", "9999-12-31T23:59:59Z"}) {
         EXPECT_FALSE(WallClock::ParseIso8601(text)) << text;
     }
 }

@@ -206,6 +206,52 @@ TEST_F(GlPixelsTest, ASecondCameraDrawsIntoATextureTheInterfaceShows) {
     EXPECT_EQ(At(150, 300), glm::ivec4(0, 0, 0, 255));    // the main camera does not see it
 }
 
+TEST_F(GlPixelsTest, AReplacementCameraDrawsNormalsOrDepthOfTheSurfacesOfItsRenderType) {
+    if (Delegated()) return;
+    camera->farClipPlane = 40.0f;
+    Box({0, 0, 0}, {1, 0, 0, 1}, eng::ShaderKind::Lit);  // its face 9 units ahead
+    Box({5, 0, 20}, {0, 1, 0, 0.5f});                    // 29 units ahead, half seen-through
+    auto& sky = Box({-5, 0, 10}, {1, 1, 1, 1});
+    sky.sharedMaterials()[0]->renderType = "Background";  // no sub-shader of that type: left out
+    auto& canvas = Canvas();
+    auto& view = canvas.AddChild("Display");
+    Place(view, {0, 0}, {200, 400});
+    auto& shown = view.AddComponent<eng::ui::RawImage>();
+    auto& copy = engine->CreateObject("Replacement").AddComponent<eng::Camera>();
+    copy.CopyFrom(*camera);
+    copy.transform().SetPosition(camera->transform().Position());
+    copy.depth = camera->depth - 1.0f;
+
+    struct Case {
+        eng::ShaderKind shader;
+        eng::TextureFormat format;
+        int depthBits;
+        glm::ivec3 nearFace, farFace;
+    };
+    const Case cases[] = {
+        // Faces turned to the camera: z towards the viewer, blue.
+        {eng::ShaderKind::Normals, eng::TextureFormat::RGBA8, 24, {128, 128, 255}, {128, 128, 255}},
+        // The distance over the far plane as a grey: 9 / 40 and 29 / 40.
+        {eng::ShaderKind::Depth, eng::TextureFormat::RGBAHalf, 16, {57, 57, 57}, {185, 185, 185}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(eng::ShaderName(c.shader)));
+        auto texture = std::make_shared<eng::RenderTexture>(200, 400, c.depthBits, c.format);
+        copy.targetTexture = texture;
+        copy.SetReplacementShader(c.shader, "Opaque");
+        shown.texture = texture;
+        Frame();
+        const auto near = glm::ivec3(At(100, 200));
+        const auto far = glm::ivec3(At(130, 200));
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(near[k], c.nearFace[k], 3) << k;
+            EXPECT_NEAR(far[k], c.farFace[k], 3) << k;
+        }
+        EXPECT_EQ(At(54, 200), glm::ivec4(0, 0, 0, 255));  // the left-out surface: the clear
+        EXPECT_EQ(At(5, 5), glm::ivec4(0, 0, 0, 255));
+    }
+}
+
 TEST_F(GlPixelsTest, TheBlurSoftensTheCamerasPictureButNotTheInterface) {
     if (Delegated()) return;
     auto& half = engine->CreateObject("Half");

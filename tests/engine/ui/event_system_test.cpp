@@ -79,6 +79,24 @@ TEST_F(EventSystemTest, SwitchedOffRaycasterHiddenOrNonInteractableButtonsIgnore
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(EventSystemTest, TheClickHookRunsOnlyForClicksTheButtonTakes) {
+    int heard = 0;
+    events->onClick = [&](eng::ui::Selectable& s) {
+        EXPECT_EQ(&s, button);
+        ++heard;
+    };
+    Tap({414, 896}, {414, 896});
+    Tap({414, 896}, {414, 100});
+    // Made non-interactable while the finger is down: the release clicks nothing.
+    engine.input().InjectTouch(0, eng::TouchPhase::Began, {414, 896});
+    engine.Step(0.02f);
+    button->interactable = false;
+    engine.input().InjectTouch(0, eng::TouchPhase::Ended, {414, 896});
+    engine.Step(0.02f);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(heard, 1);
+}
+
 TEST_F(EventSystemTest, CanvasScalesRectanglesToTheScreen) {
     engine.screen().SetResolution(414, 896);  // half the reference size
     auto* rt = button->gameObject().GetComponent<eng::ui::RectTransform>();
