@@ -1001,7 +1001,7 @@ void BuildCourse(eng::GameObject& root, const CourseDesc& c) {
         BuildTrackGem(Child(root, "TrackGem" + std::to_string(i), c.gems[i]));
     }
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
-        BuildCourseKey(Child(root, "CourseKey" + std::to_string(i), c.keys[i]));
+        BuildKeyPlace(Child(root, "KeyPlace" + std::to_string(i), c.keys[i]), i == 0 ? 0 : 1);
     }
 
     for (std::size_t i = 0; i < c.trampolines.size(); ++i) {

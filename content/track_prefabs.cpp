@@ -25,6 +25,7 @@
 #include "engine/render/text_mesh.h"
 #include "game/GameTags.h"
 #include "game/economy/KeyAnim.h"
+#include "game/economy/LootKeysManager.h"
 #include "game/rings/TorusManager.h"
 #include "game/track/ActivatePlat.h"
 #include "game/track/BoostScript.h"
@@ -810,6 +811,21 @@ void BuildCourseKey(eng::GameObject& root) {
     Block(mesh, "Shaft", {0.0f, -0.15f, 0.0f}, {0.14f, 0.9f, 0.14f}, gold);
     Block(mesh, "Bit", {0.14f, -0.5f, 0.0f}, {0.26f, 0.14f, 0.12f}, gold);
     Block(mesh, "Bit2", {0.12f, -0.3f, 0.0f}, {0.2f, 0.12f, 0.12f}, gold);
+}
+
+void BuildKeyPlace(eng::GameObject& place, int order) {
+    // The place's marker is the manager's one candidate; the key waits hidden beside it and
+    // shows only for a player who can still use it, else it leaves with its place.
+    auto& spot = place.AddChild("Spot");
+    auto& marker = Dress(spot, eng::meshes::Box({0.6f, 0.05f, 0.6f}),
+                         eng::MakeMaterial("KeySpot", {1.0f, 0.78f, 0.15f, 1.0f}));
+    auto& key = place.AddChild("CourseKey");
+    BuildCourseKey(key);
+    if (eng::GameObject* shown = key.Child(0)) shown->SetActive(false);
+    auto& manager = place.AddComponent<LootKeysManager>();
+    manager.order = order;
+    manager.spawnPosition = {eng::Ref<eng::MeshRenderer>(&marker)};
+    manager.key = &key;
 }
 
 const eng::Prefab& CourseKeyPrefab() {

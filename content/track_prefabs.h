@@ -218,6 +218,10 @@ const eng::Prefab& TrackGemPrefab();
 // A key on the course, its centre at the root: a trigger tagged "Key" that bobs and turns
 // (KeyAnim), and [0] KeyMesh, shrunk away when the player picks the key up.
 void BuildCourseKey(eng::GameObject& root);
+// A key of the course at the place's position, offered by its lootbox key manager: the
+// level's first key (order 0) to a player holding at most two, the second (order 1) to one
+// holding fewer than two.
+void BuildKeyPlace(eng::GameObject& place, int order);
 const eng::Prefab& CourseKeyPrefab();
 
 // ---------------------------------------------------------------------------------------------

@@ -18,7 +18,9 @@ void LootKeysManager::Awake() {
         return;
     }
     _chekced = true;
-    const int at = random().Range(0, static_cast<int>(spawnPosition.size()));
+    // One candidate needs no draw, and leaves the race's random draws as they were.
+    const int at =
+        spawnPosition.size() > 1 ? random().Range(0, static_cast<int>(spawnPosition.size())) : 0;
     for (const auto& place : spawnPosition) {
         if (place) place->SetEnabled(false);
     }

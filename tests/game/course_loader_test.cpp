@@ -21,6 +21,7 @@
 #include "engine/platform/data_folder.h"
 #include "game/economy/Collectables.h"
 #include "game/economy/KeyAnim.h"
+#include "game/economy/LootKeysManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelPattern.h"
 #include "game/outcome/EndGame.h"
@@ -626,6 +627,32 @@ TEST_F(CourseListTest, WithoutAListFileBothListsAreEmpty) {
     EXPECT_TRUE(LoggedStarting("lists.json: cannot be read"));
 }
 
+// A course's first key is offered while the player holds at most two, its second while the
+// player holds fewer than two; a key not offered leaves with its place.
+TEST_F(CourseBuildTest, CourseKeysAreOfferedOnlyToAPlayerWhoCanStillUseThem) {
+    struct Case {
+        int held;
+        std::size_t offered;
+    };
+    for (const Case& c : {Case{0, 2}, Case{1, 2}, Case{2, 1}, Case{3, 0}}) {
+        Collectables& store = *GameManager::CollectablesScr;
+        store.RemoveKey(store.GetKeys());
+        store.AddKey(c.held, false);
+        Json j = Minimal();
+        j["keys"] = Json::parse(R"([{"at": [5, 1.3, 34]}, {"at": [-5, 1.3, 34]}])");
+        eng::GameObject& root = Spawn(j);
+        Frames(1);  // a key not offered is gone by the next frame
+        std::size_t offered = 0;
+        for (eng::Transform* child : root.transform().Children()) {
+            if (auto* m = child->gameObject().GetComponent<LootKeysManager>())
+                offered += m->Placed() ? 1 : 0;
+        }
+        EXPECT_EQ(offered, c.offered) << "holding " << c.held;
+        engine.Destroy(root);
+        Frames(1);
+    }
+}
+
 TEST_F(CourseBuildTest, TrackGemsAndKeysFloatWhereTheyAreAndThePlayerTakesAGemForThree) {
     Json j = Minimal();
     j["gems"] = Json::parse(R"([{"at": [-5, 1.2, 30]}, {"at": [0, 1.2, 50]}])");
@@ -635,14 +662,23 @@ TEST_F(CourseBuildTest, TrackGemsAndKeysFloatWhereTheyAreAndThePlayerTakesAGemFo
     std::vector<eng::GameObject*> gems, keys;
     for (eng::Transform* child : root.transform().Children()) {
         if (child->gameObject().CompareTag("Gem")) gems.push_back(&child->gameObject());
-        if (child->gameObject().CompareTag("Key")) keys.push_back(&child->gameObject());
+        // A key waits at a place of its own, offered by the place's key manager.
+        if (child->gameObject().GetComponent<LootKeysManager>()) {
+            for (eng::Transform* k : child->Children()) {
+                if (k->gameObject().CompareTag("Key")) keys.push_back(&k->gameObject());
+            }
+        }
     }
     ASSERT_EQ(gems.size(), 2u);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(gems[1]->transform().Position(), glm::vec3(0.0f, 1.2f, 50.0f));
     EXPECT_TRUE(gems[0]->GetComponent<eng::BoxCollider>()->isTrigger);
-    // The key's mesh is its first child: the racer shrinks it away on pickup.
+    // The key's mesh is its first child: the racer shrinks it away on pickup. A player holding
+    // no key is offered it where the course puts it.
     EXPECT_EQ(keys[0]->Child(0)->name(), "KeyMesh");
+    EXPECT_TRUE(keys[0]->Child(0)->ActiveSelf());
+    EXPECT_LT(glm::distance(keys[0]->transform().Position(), glm::vec3(5.0f, 1.3f, 34.0f)),
+              0.05f);  // bobbing
     EXPECT_NE(keys[0]->GetComponent<KeyAnim>(), nullptr);
     EXPECT_TRUE(keys[0]->GetComponent<eng::BoxCollider>()->isTrigger);
     // Both bob: half a unit up within a second.
