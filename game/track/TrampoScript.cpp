@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/GameTags.h"
 #include "game/racers/PlayerMovement.h"
 #include "game/racers/RacerId.h"
 
@@ -26,7 +27,8 @@ void TrampoScript::OnTriggerEnter(eng::Collider& other) {
     if (!racer) return;
     if (destination) {
         racer->TrampoToi(*destination);
-        eng::Audio::Play("jump");
+        // Only the player's own throw is heard, as with every other sound of the race.
+        if (other.gameObject().CompareTag(tags::kPlayer)) eng::Audio::Play("jump");
     }
     _outl = racer->myOut;
     for (eng::MeshRenderer* r : {border.get(), bounce.get()}) {

@@ -93,7 +93,8 @@ TEST_F(TriggerTest, AnyRacerOnATrampolineIsThrownToItsLandingAndBouncesAndPaints
         if (HasFatalFailure()) return;
 
         ASSERT_TRUE(RunUntil([&] { return pm._trampo; }, 150)) << "never thrown";
-        EXPECT_EQ(Count("jump"), 1);
+        // Heard once for the player (its two colliders enter together), never for a bot.
+        EXPECT_EQ(Count("jump"), who == 0 ? 1 : 0);
         EXPECT_EQ(t._outl, trail);
         float highest = rest;
         bool landed = RunUntil(
@@ -130,7 +131,7 @@ TEST_F(TriggerTest, RacersLandingOneRightAfterAnotherLeaveTheTrampolineItsOwnSiz
             return false;
         },
         40);
-    EXPECT_EQ(Count("jump"), 3);
+    EXPECT_EQ(Count("jump"), 0);  // bots' throws are not heard
     EXPECT_LE(highest, rest + 0.5f + 1e-4f);
     EXPECT_FLOAT_EQ(t.trampo->LocalScale().x, rest);
     // The last racer's colour stays.
