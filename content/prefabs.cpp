@@ -1,4 +1,5 @@
 #include "content/prefabs.h"
+#include "content/object_build.h"
 
 #include <array>
 
@@ -37,11 +38,6 @@
 
 namespace content {
 namespace {
-
-eng::MeshRenderer& Dress(eng::GameObject& o, eng::SharedMesh mesh, eng::SharedMaterial material) {
-    o.AddComponent<eng::MeshFilter>(std::move(mesh));
-    return o.AddComponent<eng::MeshRenderer>(std::move(material));
-}
 
 eng::ParticleSystem& Burst(eng::GameObject& o, int count, float speed, float size) {
     auto& ps = o.AddComponent<eng::ParticleSystem>();

@@ -1,4 +1,5 @@
 #include "content/racer_model.h"
+#include "content/object_build.h"
 
 #include <string>
 #include <string_view>
@@ -27,11 +28,6 @@ eng::GameObject* ChildNamed(const eng::GameObject& parent, std::string_view name
         if (child->gameObject().name() == name) return &child->gameObject();
     }
     return nullptr;
-}
-
-eng::MeshRenderer& Dress(eng::GameObject& o, eng::SharedMesh mesh, eng::SharedMaterial material) {
-    o.AddComponent<eng::MeshFilter>(std::move(mesh));
-    return o.AddComponent<eng::MeshRenderer>(std::move(material));
 }
 
 eng::GameObject& Pivot(eng::GameObject& parent, const char* name, glm::vec3 at) {

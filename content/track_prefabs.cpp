@@ -1,4 +1,5 @@
 #include "content/track_prefabs.h"
+#include "content/object_build.h"
 
 #include <algorithm>
 #include <array>
@@ -60,25 +61,12 @@ namespace {
 
 const glm::quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
 
-eng::MeshRenderer& Dress(eng::GameObject& o, eng::SharedMesh mesh, eng::SharedMaterial material) {
-    o.AddComponent<eng::MeshFilter>(std::move(mesh));
-    return o.AddComponent<eng::MeshRenderer>(std::move(material));
-}
-
 // A box-shaped piece of scenery (no collider) centred at `at`.
 eng::MeshRenderer& Block(eng::GameObject& parent, const std::string& name, glm::vec3 at,
                          glm::vec3 size, eng::SharedMaterial material) {
     auto& o = parent.AddChild(name);
     o.transform().SetLocalPosition(at);
     return Dress(o, eng::meshes::Box(size), std::move(material));
-}
-
-eng::BoxCollider& Box(eng::GameObject& o, glm::vec3 center, glm::vec3 size, bool trigger) {
-    auto& box = o.AddComponent<eng::BoxCollider>();
-    box.center = center;
-    box.size = size;
-    box.isTrigger = trigger;
-    return box;
 }
 
 // A one-shot burst, off until switched on, when it plays. A burst left behind in the world
