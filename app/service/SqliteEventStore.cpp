@@ -1,6 +1,8 @@
 #include "app/service/SqliteEventStore.h"
 
 #include <sqlite3.h>
+#include <chrono>
+#include <thread>
 
 #include <utility>
 #include <vector>
@@ -83,8 +85,17 @@ std::unique_ptr<SqliteEventStore> SqliteEventStore::Open(const std::filesystem::
     std::string problem;
     // A post is answered 2xx only after its commit: FULL makes that commit durable, so an
     // acknowledged event survives a power cut (the client will not send it again).
-    if (!store->Exec("PRAGMA journal_mode=WAL;", &problem) ||
-        !store->Exec("PRAGMA synchronous=FULL;", &problem) || !store->Migrate(&problem)) {
+    // Several processes starting together on one file: switching the journal mode answers
+    // "locked" at once, without waiting, while another migrates; try again for a while.
+    bool ready = false;
+    for (int attempt = 0; attempt < 50 && !ready; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        problem.clear();
+        ready = store->Exec("PRAGMA journal_mode=WAL;", &problem) &&
+                store->Exec("PRAGMA synchronous=FULL;", &problem) && store->Migrate(&problem);
+        if (!ready && problem.find("locked") == std::string::npos) break;
+    }
+    if (!ready) {
         if (error) *error = "cannot use " + path.string() + ": " + problem;
         return nullptr;
     }
