@@ -40,9 +40,11 @@ format: setup
 format-check: setup
 	@clang-format --dry-run --Werror $(SOURCES) || { echo "format-check: run 'make format'" >&2; exit 1; }
 
+# Both builds' suites, then every fuzz target briefly (a fixed seed, so a red run is repeatable).
 test: format-check build build-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz FUZZ_RUNS=$(FUZZ_TEST_RUNS) FUZZ_SEED=1
 
 service: build
 	@$(BUILD)/bin/torusrun-service $(ARGS)
@@ -67,9 +69,11 @@ soak: build-asan
 
 # The libFuzzer targets (clang), each run for FUZZ_RUNS inputs from its seed corpus in
 # fuzz/corpus/<target>; inputs it finds go to $(BUILD_FUZZ)/corpus, a failing one to
-# $(BUILD_FUZZ)/crashes (an input over a second counts as a hang).
+# $(BUILD_FUZZ)/crashes (an input over a second counts as a hang). FUZZ_SEED 0 draws a seed.
 BUILD_FUZZ ?= build-fuzz
 FUZZ_RUNS ?= 20000
+FUZZ_TEST_RUNS ?= 20000
+FUZZ_SEED ?= 0
 FUZZ_TARGETS = fuzz_course_loader fuzz_scenario fuzz_remote_config fuzz_saved_lists \
 	fuzz_settings_assets fuzz_request_head fuzz_tracking_batch
 
@@ -79,11 +83,11 @@ fuzz: setup
 	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
 	@for t in $(FUZZ_TARGETS); do \
 	    mkdir -p $(BUILD_FUZZ)/corpus/$$t $(BUILD_FUZZ)/crashes; \
-	    $(BUILD_FUZZ)/bin/$$t -runs=$(FUZZ_RUNS) -timeout=1 -print_final_stats=1 \
+	    $(BUILD_FUZZ)/bin/$$t -runs=$(FUZZ_RUNS) -seed=$(FUZZ_SEED) -timeout=1 -print_final_stats=1 \
 	        -artifact_prefix=$(BUILD_FUZZ)/crashes/$$t- $(BUILD_FUZZ)/corpus/$$t fuzz/corpus/$$t \
 	        >$(BUILD_FUZZ)/$$t.log 2>&1 || { tail -n 60 $(BUILD_FUZZ)/$$t.log; echo "fuzz: $$t failed (log in $(BUILD_FUZZ)/$$t.log)" >&2; exit 1; }; \
 	    echo "fuzz: $$t: $$(grep -a -m1 'stat::number_of_executed_units' $(BUILD_FUZZ)/$$t.log | sed 's/.*: *//') inputs, no fault"; \
 	done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

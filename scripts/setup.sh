@@ -10,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libstb-dev fonts-dejavu-core xvfb xauth
   libbullet-dev librecast-dev
   libpq-dev postgresql postgresql-client
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -123,7 +123,7 @@ int RunSoak(const SoakOptions& options, std::ostream& out) {
     int races = 0, runs = 0, problems = 0;
     std::int64_t gameFrames = 0;
     std::map<std::string, CourseFigures> byCourse;
-    const int jobs = std::clamp(o.jobs, 1, 4);
+    const int jobs = std::clamp(o.jobs, 1, 16);
     out << "soak: " << o.races << " races over " << o.courses.size() << " courses, " << jobs
         << " at once, runs of " << o.frames << " frames, a race bound of " << o.bound << " frames, "
         << o.game.string() << "\n";

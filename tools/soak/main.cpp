@@ -14,7 +14,7 @@ void Usage() {
         << "usage: torusrun-soak [--races N] [--jobs J] [--frames F] [--bound B] [--course NAME]\n"
            "                     [--work DIR]\n"
            "  --races N    races to finish in all (default 1000)\n"
-           "  --jobs J     games at once (default 4, at most 4)\n"
+           "  --jobs J     games at once (default 4, at most 16)\n"
            "  --frames F   frames of each run, a few races (default 4500)\n"
            "  --bound B    frames a race may take before it counts as never ending (default\n"
            "               3600, two minutes of game time)\n"
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         if (arg == "--races" && hasValue && Number(argv[i + 1], 1, 1000000, v)) {
             o.races = static_cast<int>(v);
             ++i;
-        } else if (arg == "--jobs" && hasValue && Number(argv[i + 1], 1, 4, v)) {
+        } else if (arg == "--jobs" && hasValue && Number(argv[i + 1], 1, 16, v)) {
             o.jobs = static_cast<int>(v);
             ++i;
         } else if (arg == "--frames" && hasValue && Number(argv[i + 1], 1, 1000000, v)) {
