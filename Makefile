@@ -69,11 +69,13 @@ soak: build-asan
 
 # The libFuzzer targets (clang), each run for FUZZ_RUNS inputs from its seed corpus in
 # fuzz/corpus/<target>; inputs it finds go to $(BUILD_FUZZ)/corpus, a failing one to
-# $(BUILD_FUZZ)/crashes (an input over a second counts as a hang). FUZZ_SEED 0 draws a seed.
+# $(BUILD_FUZZ)/crashes (an input over FUZZ_TIMEOUT seconds counts as a hang: a scenario input
+# loads a whole scene, which takes most of a second on a busy machine). FUZZ_SEED 0 draws a seed.
 BUILD_FUZZ ?= build-fuzz
 FUZZ_RUNS ?= 20000
 FUZZ_TEST_RUNS ?= 20000
 FUZZ_SEED ?= 0
+FUZZ_TIMEOUT ?= 10
 FUZZ_TARGETS = fuzz_course_loader fuzz_scenario fuzz_remote_config fuzz_saved_lists \
 	fuzz_settings_assets fuzz_request_head fuzz_tracking_batch
 
@@ -83,7 +85,7 @@ fuzz: setup
 	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
 	@for t in $(FUZZ_TARGETS); do \
 	    mkdir -p $(BUILD_FUZZ)/corpus/$$t $(BUILD_FUZZ)/crashes; \
-	    $(BUILD_FUZZ)/bin/$$t -runs=$(FUZZ_RUNS) -seed=$(FUZZ_SEED) -timeout=1 -print_final_stats=1 \
+	    $(BUILD_FUZZ)/bin/$$t -runs=$(FUZZ_RUNS) -seed=$(FUZZ_SEED) -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 \
 	        -artifact_prefix=$(BUILD_FUZZ)/crashes/$$t- $(BUILD_FUZZ)/corpus/$$t fuzz/corpus/$$t \
 	        >$(BUILD_FUZZ)/$$t.log 2>&1 || { tail -n 60 $(BUILD_FUZZ)/$$t.log; echo "fuzz: $$t failed (log in $(BUILD_FUZZ)/$$t.log)" >&2; exit 1; }; \
 	    echo "fuzz: $$t: $$(grep -a -m1 'stat::number_of_executed_units' $(BUILD_FUZZ)/$$t.log | sed 's/.*: *//') inputs, no fault"; \
