@@ -1,5 +1,6 @@
 // Navigation for the real courses: the mesh of each course of the lists built from its "Sol"
-// floors, as the level pattern does when the course appears.
+// floors, as the level pattern does when the course appears, side by side with the bare
+// library's build of the same triangles.
 #include <benchmark/benchmark.h>
 
 #include "content/course_lists.h"
@@ -7,6 +8,7 @@
 #include "engine/base/process_state.h"
 #include "engine/core/engine.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "nav_side_by_side.h"
 
 namespace {
 
@@ -26,13 +28,10 @@ void BM_NavBuildCourse(benchmark::State& state, const std::string& name) {
         return o.CompareTag("Sol") && o.transform().IsChildOf(root.transform());
     };
     const glm::vec3 home = root.transform().Position();
-    int k = 0;
-    for (auto _ : state) {
-        // A hair's move of the course, so that every build is a real one.
-        root.transform().SetPosition(home + glm::vec3((k++ & 1) ? 0.001f : 0.0f, 0.0f, 0.0f));
-        nav.BuildNavMesh();
-        benchmark::DoNotOptimize(nav.IslandCount());
-    }
+    // A hair's move of the course, so that every build is a real one.
+    bench::NavSideBySide(state, nav, [&](int k) {
+        root.transform().SetPosition(home + glm::vec3((k & 1) ? 0.001f : 0.0f, 0.0f, 0.0f));
+    });
 }
 
 // One benchmark per course of both lists.
@@ -42,6 +41,7 @@ const bool kRegistered = [] {
     names.insert(names.end(), lists.names3.begin(), lists.names3.end());
     for (const std::string& name : names) {
         benchmark::RegisterBenchmark(("BM_NavBuildCourse/" + name).c_str(), BM_NavBuildCourse, name)
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
     return true;

@@ -1,6 +1,7 @@
 // Navigation for a course: building the mesh of five platforms of 14 x 12 at stepped heights
-// along +z (the argument is the course's length), calling the build again over an unchanged
-// course (the game asks twice in a row), and one frame of four agents crossing a platform.
+// along +z (the argument is the course's length), side by side with the bare library's build
+// of the same triangles; calling the build again over an unchanged course (the game asks twice
+// in a row), and one frame of four agents crossing a platform.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
+#include "nav_side_by_side.h"
 
 namespace {
 
@@ -38,16 +40,17 @@ void BM_NavBuildFivePlatformCourse(benchmark::State& state) {
     Course course(static_cast<float>(state.range(0)));
     eng::Transform& first = course.platforms.front()->transform();
     const glm::vec3 home = first.Position();
-    int k = 0;
-    for (auto _ : state) {
-        // A hair's move of one platform, so that every build is a real one.
-        first.SetPosition(home + glm::vec3((k++ & 1) ? 0.001f : 0.0f, 0.0f, 0.0f));
-        course.surface->BuildNavMesh();
-        benchmark::DoNotOptimize(course.surface->IslandCount());
-    }
+    // A hair's move of one platform, so that every build is a real one.
+    bench::NavSideBySide(state, *course.surface, [&](int k) {
+        first.SetPosition(home + glm::vec3((k & 1) ? 0.001f : 0.0f, 0.0f, 0.0f));
+    });
     if (course.surface->IslandCount() != 5) state.SkipWithError("not one island per platform");
 }
-BENCHMARK(BM_NavBuildFivePlatformCourse)->Arg(60)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavBuildFivePlatformCourse)
+    ->Arg(60)
+    ->Arg(150)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_NavBuildUnchangedCourse(benchmark::State& state) {
     Course course(static_cast<float>(state.range(0)));

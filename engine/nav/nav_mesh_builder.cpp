@@ -55,6 +55,65 @@ int Log2(int pow2) {
 
 const float* Ptr(const glm::vec3& v) { return &v.x; }
 
+bool ValidSettings(const NavBuildSettings& s) {
+    return s.cellSize > 0.0f && std::isfinite(s.cellSize) && s.agentHeight > 0.0f &&
+           std::isfinite(s.agentHeight) && s.agentRadius >= 0.0f && std::isfinite(s.agentRadius) &&
+           s.maxClimb >= 0.0f && std::isfinite(s.maxClimb) && std::isfinite(s.maxSlope);
+}
+
+// The grid over non-empty geometry with valid settings; nothing when it is too tall.
+std::optional<NavTiling> MakeTiling(const NavGeometry& geometry, const NavBuildSettings& s) {
+    NavTiling tiling;
+    rcConfig& cfg = tiling.config;
+    const float cs = s.cellSize;
+    const float ch = cs * 0.5f;
+    cfg.cs = cs;
+    cfg.ch = ch;
+    cfg.walkableSlopeAngle = s.maxSlope;
+    // Recast needs room for at least three cells of head height.
+    cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / ch)));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = static_cast<int>(std::max(0.0f, s.minRegionArea) / (cs * cs));
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    // Tiles see their neighbours' edges, so that erosion and regions agree along the seams.
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.detailSampleDist = cs * 6.0f;
+    cfg.detailSampleMaxError = ch;
+
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const glm::vec3& c : geometry.corners()) {
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    // A tile is no wider than the geometry: a narrow course is one narrow column of tiles,
+    // with no voxels spent on the empty space beside it.
+    auto cells = [&](float extent) {
+        const int need = std::max(1, static_cast<int>(std::ceil(extent / cs)));
+        return std::min(need, NavMeshBuilder::kTileCells);
+    };
+    const int cellsX = cells(hi.x - lo.x), cellsZ = cells(hi.z - lo.z);
+    cfg.tileSize = std::max(cellsX, cellsZ);
+    cfg.width = cellsX + 2 * cfg.borderSize;
+    cfg.height = cellsZ + 2 * cfg.borderSize;
+    tiling.tileSize = {static_cast<float>(cellsX) * cs, static_cast<float>(cellsZ) * cs};
+    // Recast rounds a floor's height up to the next cell boundary. Laying the boundaries on
+    // whole multiples of the cell height (nudged a hair up, against rounding) keeps floors at
+    // such heights exactly where they are, so bodies stand on the mesh without hovering.
+    const float base = (std::floor(lo.y / ch) - 1.0f) * ch + ch * 1e-3f;
+    tiling.origin = {lo.x, base, lo.z};
+    tiling.top = hi.y + ch;
+    if ((tiling.top - base) / ch >= static_cast<float>(RC_SPAN_MAX_HEIGHT)) return std::nullopt;
+
+    const glm::vec3 extent = hi - tiling.origin;
+    tiling.tilesX = std::max(1, static_cast<int>(std::ceil(extent.x / tiling.tileSize.x)));
+    tiling.tilesZ = std::max(1, static_cast<int>(std::ceil(extent.z / tiling.tileSize.y)));
+    return tiling;
+}
+
 class Builder {
 public:
     Builder(const NavGeometry& geometry, const NavBuildSettings& s) : geometry_(geometry), s_(s) {}
@@ -62,7 +121,7 @@ public:
     NavMeshBuilder::Result Run();
 
 private:
-    bool Configure();
+    void MarkFloors();
     // The tile's polygons, nothing when it has none, or an error.
     std::optional<Tile> BuildTile(int tx, int ty, const std::vector<int>& triangles);
     NavMeshBuilder::Result Fail(std::string why) {
@@ -75,60 +134,12 @@ private:
     const NavGeometry& geometry_;
     const NavBuildSettings& s_;
     Context ctx_;
-    rcConfig cfg_{};
-    glm::vec3 origin_{0.0f};
-    glm::vec3 high_{0.0f};  // the highest corner along each axis
-    float top_ = 0.0f;
-    glm::vec2 tileWorld_{0.0f};  // a tile's size along x and z
+    NavTiling tiling_;
     std::vector<unsigned char> areas_;
     std::string tileError_;
 };
 
-bool Builder::Configure() {
-    const float cs = s_.cellSize;
-    const float ch = cs * 0.5f;
-    cfg_.cs = cs;
-    cfg_.ch = ch;
-    cfg_.walkableSlopeAngle = s_.maxSlope;
-    // Recast needs room for at least three cells of head height.
-    cfg_.walkableHeight = std::max(3, static_cast<int>(std::ceil(s_.agentHeight / ch)));
-    cfg_.walkableClimb = static_cast<int>(std::floor(s_.maxClimb / ch));
-    cfg_.walkableRadius = static_cast<int>(std::ceil(s_.agentRadius / cs));
-    cfg_.maxEdgeLen = static_cast<int>(12.0f / cs);
-    cfg_.maxSimplificationError = 1.3f;
-    cfg_.minRegionArea = static_cast<int>(std::max(0.0f, s_.minRegionArea) / (cs * cs));
-    cfg_.mergeRegionArea = 20 * 20;
-    cfg_.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-    // Tiles see their neighbours' edges, so that erosion and regions agree along the seams.
-    cfg_.borderSize = cfg_.walkableRadius + 3;
-    cfg_.detailSampleDist = cs * 6.0f;
-    cfg_.detailSampleMaxError = ch;
-
-    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    for (const glm::vec3& c : geometry_.corners()) {
-        lo = glm::min(lo, c);
-        hi = glm::max(hi, c);
-    }
-    high_ = hi;
-    // A tile is no wider than the geometry: a narrow course is one narrow column of tiles,
-    // with no voxels spent on the empty space beside it.
-    auto cells = [&](float extent) {
-        const int need = std::max(1, static_cast<int>(std::ceil(extent / cs)));
-        return std::min(need, NavMeshBuilder::kTileCells);
-    };
-    const int cellsX = cells(hi.x - lo.x), cellsZ = cells(hi.z - lo.z);
-    cfg_.tileSize = std::max(cellsX, cellsZ);
-    cfg_.width = cellsX + 2 * cfg_.borderSize;
-    cfg_.height = cellsZ + 2 * cfg_.borderSize;
-    tileWorld_ = {static_cast<float>(cellsX) * cs, static_cast<float>(cellsZ) * cs};
-    // Recast rounds a floor's height up to the next cell boundary. Laying the boundaries on
-    // whole multiples of the cell height (nudged a hair up, against rounding) keeps floors at
-    // such heights exactly where they are, so bodies stand on the mesh without hovering.
-    const float base = (std::floor(lo.y / ch) - 1.0f) * ch + ch * 1e-3f;
-    origin_ = {lo.x, base, lo.z};
-    top_ = hi.y + ch;
-    if ((top_ - base) / ch >= static_cast<float>(RC_SPAN_MAX_HEIGHT)) return false;
-
+void Builder::MarkFloors() {
     // Floors by slope, from each triangle's upper side.
     const float threshold = std::cos(glm::radians(s_.maxSlope));
     const auto& c = geometry_.corners();
@@ -138,35 +149,33 @@ bool Builder::Configure() {
         const float len = glm::length(n);
         if (len > 0.0f && n.y / len > threshold) areas_[t] = RC_WALKABLE_AREA;
     }
-    return true;
 }
 
 NavMeshBuilder::Result Builder::Run() {
-    const bool valid = s_.cellSize > 0.0f && std::isfinite(s_.cellSize) && s_.agentHeight > 0.0f &&
-                       std::isfinite(s_.agentHeight) && s_.agentRadius >= 0.0f &&
-                       std::isfinite(s_.agentRadius) && s_.maxClimb >= 0.0f &&
-                       std::isfinite(s_.maxClimb) && std::isfinite(s_.maxSlope);
-    if (!valid) return Fail("invalid agent or cell sizes");
+    if (!ValidSettings(s_)) return Fail("invalid agent or cell sizes");
     if (geometry_.Empty()) return {};
-    if (!Configure()) return Fail("the walkable colliders are too tall for one navigation mesh");
+    std::optional<NavTiling> tiling = MakeTiling(geometry_, s_);
+    if (!tiling) return Fail("the walkable colliders are too tall for one navigation mesh");
+    tiling_ = *tiling;
+    MarkFloors();
 
     // Which triangles reach which tile, borders included; only those tiles are built.
-    const glm::vec3 extent = high_ - origin_;
-    const int tilesX = std::max(1, static_cast<int>(std::ceil(extent.x / tileWorld_.x)));
-    const int tilesZ = std::max(1, static_cast<int>(std::ceil(extent.z / tileWorld_.y)));
-    const float border = static_cast<float>(cfg_.borderSize) * cfg_.cs;
+    const glm::vec3 origin = tiling_.origin;
+    const glm::vec2 tileWorld = tiling_.tileSize;
+    const int tilesX = tiling_.tilesX, tilesZ = tiling_.tilesZ;
+    const float border = static_cast<float>(tiling_.config.borderSize) * tiling_.config.cs;
     std::map<std::pair<int, int>, std::vector<int>> buckets;
     const auto& c = geometry_.corners();
     auto tileOf = [&](float v, float size, int count) {
         return std::clamp(static_cast<int>(std::floor(v / size)), 0, count - 1);
     };
     for (std::size_t t = 0; t < geometry_.TriangleCount(); ++t) {
-        const glm::vec3 lo = glm::min(c[3 * t], glm::min(c[3 * t + 1], c[3 * t + 2])) - origin_;
-        const glm::vec3 hi = glm::max(c[3 * t], glm::max(c[3 * t + 1], c[3 * t + 2])) - origin_;
-        const int x0 = tileOf(lo.x - border, tileWorld_.x, tilesX);
-        const int x1 = tileOf(hi.x + border, tileWorld_.x, tilesX);
-        const int z0 = tileOf(lo.z - border, tileWorld_.y, tilesZ);
-        const int z1 = tileOf(hi.z + border, tileWorld_.y, tilesZ);
+        const glm::vec3 lo = glm::min(c[3 * t], glm::min(c[3 * t + 1], c[3 * t + 2])) - origin;
+        const glm::vec3 hi = glm::max(c[3 * t], glm::max(c[3 * t + 1], c[3 * t + 2])) - origin;
+        const int x0 = tileOf(lo.x - border, tileWorld.x, tilesX);
+        const int x1 = tileOf(hi.x + border, tileWorld.x, tilesX);
+        const int z0 = tileOf(lo.z - border, tileWorld.y, tilesZ);
+        const int z1 = tileOf(hi.z + border, tileWorld.y, tilesZ);
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) buckets[{x, z}].push_back(static_cast<int>(t));
         }
@@ -186,11 +195,11 @@ NavMeshBuilder::Result Builder::Run() {
     // Polygon references pack the tile and the polygon in 22 bits; the rest tells stale
     // references apart.
     dtNavMeshParams params{};
-    params.orig[0] = origin_.x;
-    params.orig[1] = origin_.y;
-    params.orig[2] = origin_.z;
-    params.tileWidth = tileWorld_.x;
-    params.tileHeight = tileWorld_.y;
+    params.orig[0] = origin.x;
+    params.orig[1] = origin.y;
+    params.orig[2] = origin.z;
+    params.tileWidth = tileWorld.x;
+    params.tileHeight = tileWorld.y;
     params.maxTiles = NextPow2(static_cast<int>(tiles.size()));
     params.maxPolys = NextPow2(maxPolys);
     if (Log2(params.maxTiles) + Log2(params.maxPolys) > 22) {
@@ -212,14 +221,7 @@ NavMeshBuilder::Result Builder::Run() {
 }
 
 std::optional<Tile> Builder::BuildTile(int tx, int ty, const std::vector<int>& triangles) {
-    rcConfig cfg = cfg_;
-    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
-    cfg.bmin[0] = origin_.x + static_cast<float>(tx) * tileWorld_.x - border;
-    cfg.bmin[1] = origin_.y;
-    cfg.bmin[2] = origin_.z + static_cast<float>(ty) * tileWorld_.y - border;
-    cfg.bmax[0] = origin_.x + static_cast<float>(tx + 1) * tileWorld_.x + border;
-    cfg.bmax[1] = top_;
-    cfg.bmax[2] = origin_.z + static_cast<float>(ty + 1) * tileWorld_.y + border;
+    const rcConfig cfg = tiling_.TileConfig(tx, ty);
     auto fail = [&](const char* why) -> std::optional<Tile> {
         tileError_ = why;
         return std::nullopt;
@@ -315,6 +317,24 @@ std::optional<Tile> Builder::BuildTile(int tx, int ty, const std::vector<int>& t
 }
 
 }  // namespace
+
+rcConfig NavTiling::TileConfig(int tx, int tz) const {
+    rcConfig cfg = config;
+    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[0] = origin.x + static_cast<float>(tx) * tileSize.x - border;
+    cfg.bmin[1] = origin.y;
+    cfg.bmin[2] = origin.z + static_cast<float>(tz) * tileSize.y - border;
+    cfg.bmax[0] = origin.x + static_cast<float>(tx + 1) * tileSize.x + border;
+    cfg.bmax[1] = top;
+    cfg.bmax[2] = origin.z + static_cast<float>(tz + 1) * tileSize.y + border;
+    return cfg;
+}
+
+std::optional<NavTiling> NavMeshBuilder::Tiling(const NavGeometry& geometry,
+                                                const NavBuildSettings& settings) {
+    if (!ValidSettings(settings) || geometry.Empty()) return std::nullopt;
+    return MakeTiling(geometry, settings);
+}
 
 NavMeshBuilder::Result NavMeshBuilder::Build(const NavGeometry& geometry,
                                              const NavBuildSettings& settings) {

@@ -1,5 +1,9 @@
 #include "engine/nav/nav_mesh_surface.h"
 
+#include <optional>
+#include <typeinfo>
+#include <vector>
+
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -15,19 +19,32 @@ NavMeshSurface::~NavMeshSurface() = default;
 
 NavGeometry NavMeshSurface::Gather() const {
     NavGeometry geometry;
-    auto counts = [&](const Collider& c) {
-        return !c.isTrigger && c.enabled() && (!include || include(c.gameObject()));
-    };
-    // Active objects only, in creation order, so that equal scenes give equal input.
-    for (const BoxCollider* box : engine().FindObjectsOfType<BoxCollider>()) {
-        if (counts(*box)) {
-            geometry.AddBox(box->transform().LocalToWorld(), box->center, box->size);
+    // One walk over the objects finds both kinds: a course holds hundreds of objects, few of
+    // them floors, and the walk (not the triangles) is what gathering costs. Both collider types
+    // are final, so comparing the exact type is enough.
+    std::vector<const MeshCollider*> meshes;
+    for (const GameObject* object : engine().AllObjects()) {
+        if (!object->ActiveInHierarchy()) continue;
+        std::optional<bool> included;  // asked of the rule at most once per object
+        for (const auto& component : object->Components()) {
+            const std::type_info& type = typeid(*component);
+            const bool box = type == typeid(BoxCollider);
+            if (!box && type != typeid(MeshCollider)) continue;
+            const auto& collider = static_cast<const Collider&>(*component);
+            if (collider.IsDestroyed() || collider.isTrigger || !collider.enabled()) continue;
+            if (!included) included = !include || include(*object);
+            if (!*included) break;
+            if (box) {
+                const auto& b = static_cast<const BoxCollider&>(collider);
+                geometry.AddBox(b.transform().LocalToWorld(), b.center, b.size);
+            } else {
+                meshes.push_back(&static_cast<const MeshCollider&>(collider));
+            }
         }
     }
-    for (const MeshCollider* mesh : engine().FindObjectsOfType<MeshCollider>()) {
-        if (counts(*mesh)) {
-            geometry.AddMesh(mesh->transform().LocalToWorld(), mesh->vertices, mesh->indices);
-        }
+    // Boxes first, then meshes, each in creation order, so that equal scenes give equal input.
+    for (const MeshCollider* mesh : meshes) {
+        geometry.AddMesh(mesh->transform().LocalToWorld(), mesh->vertices, mesh->indices);
     }
     return geometry;
 }

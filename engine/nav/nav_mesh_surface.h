@@ -54,6 +54,11 @@ public:
     // The island of the mesh point nearest to `p` within `maxDistance`; -1 when there is none.
     int IslandOf(glm::vec3 p, float maxDistance = 1.0f) const;
 
+    // What a build would start from now: the counted colliders' faces in world space, and the
+    // fields above.
+    NavGeometry Gather() const;
+    NavBuildSettings Settings() const;
+
     // Counts the builds that changed the mesh.
     std::uint64_t revision() const { return revision_; }
     NavMesh* navMesh() { return mesh_.get(); }
@@ -66,8 +71,6 @@ protected:
     void OnDisable() override;
 
 private:
-    NavGeometry Gather() const;
-    NavBuildSettings Settings() const;
     void Publish();
 
     std::unique_ptr<NavMesh> mesh_;
