@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -94,18 +95,20 @@ struct EngineScene {
         }
         for (int k = 0; k < 50; ++k) engine.Step(kDt);  // settled on the floor
     }
+
+    // One physics step with the racers steered as at step k.
+    void Step(long long k) {
+        for (int i = 0; i < kRacers; ++i)
+            racers[static_cast<std::size_t>(i)]->SetVelocity(RacerVelocity(i, k));
+        physics.OnFixedStep(kDt);
+    }
 };
 
 void BM_PhysicsStepEngine(benchmark::State& state) {
     eng::ResetProcessState();
     EngineScene scene(false);
     long long k = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kRacers; ++i)
-            scene.racers[static_cast<std::size_t>(i)]->SetVelocity(RacerVelocity(i, k));
-        scene.physics.OnFixedStep(kDt);
-        ++k;
-    }
+    for (auto _ : state) scene.Step(k++);
     benchmark::DoNotOptimize(scene.racers[0]->velocity());
 }
 BENCHMARK(BM_PhysicsStepEngine)->Unit(benchmark::kMicrosecond);
@@ -241,5 +244,53 @@ void BM_PhysicsStepBareBullet(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.touching);
 }
 BENCHMARK(BM_PhysicsStepBareBullet)->Unit(benchmark::kMicrosecond);
+
+// The CPU time of this thread: a shared machine that takes the core away for a while does
+// not count against whichever side happened to be running.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Both of the above in one run: blocks of steps of each in turn, the one that goes first
+// alternating, so that the load of a shared machine hits both alike. `ratio` is the engine's
+// time per step over bare Bullet's.
+void BM_PhysicsStepRatio(benchmark::State& state) {
+    constexpr int kBlock = 25;
+    eng::ResetProcessState();
+    EngineScene ours(false);
+    BareScene bare;
+    long long oursStep = 0, bareStep = 0;
+    double oursTime = 0.0, bareTime = 0.0;
+    bool oursFirst = true;
+    auto runOurs = [&] {
+        const double t0 = ThreadSeconds();
+        for (int s = 0; s < kBlock; ++s) ours.Step(oursStep++);
+        oursTime += ThreadSeconds() - t0;
+    };
+    auto runBare = [&] {
+        const double t0 = ThreadSeconds();
+        for (int s = 0; s < kBlock; ++s) bare.Step(bareStep++);
+        bareTime += ThreadSeconds() - t0;
+    };
+    for (auto _ : state) {
+        if (oursFirst) {
+            runOurs();
+            runBare();
+        } else {
+            runBare();
+            runOurs();
+        }
+        oursFirst = !oursFirst;
+    }
+    benchmark::DoNotOptimize(ours.racers[0]->velocity());
+    benchmark::DoNotOptimize(bare.touching);
+    const double steps = static_cast<double>(oursStep);
+    state.counters["engine_us"] = 1e6 * oursTime / steps;
+    state.counters["bare_us"] = 1e6 * bareTime / steps;
+    state.counters["ratio"] = oursTime / bareTime;
+}
+BENCHMARK(BM_PhysicsStepRatio)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,8 +7,9 @@
 // enabled() is the on/off switch: a collider that is off, or whose object is inactive, takes no
 // part in the simulation and produces no events; it starts fresh when it is back.
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -29,10 +30,17 @@ struct ShapeKey {
     int kind = 0;
     std::uint64_t revision = 0;
     std::array<float, 7> values{};
-    // Bit for bit, so that a NaN field does not read as an edit at every step.
+    // Bit for bit, so that a NaN field does not read as an edit at every step. Value by value:
+    // a key is compared right after it was written a value at a time, and a wider read of those
+    // fresh writes would wait for them.
     bool operator==(const ShapeKey& o) const {
-        return kind == o.kind && revision == o.revision &&
-               std::memcmp(values.data(), o.values.data(), sizeof(values)) == 0;
+        if (kind != o.kind || revision != o.revision) return false;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (std::bit_cast<std::uint32_t>(values[i]) !=
+                std::bit_cast<std::uint32_t>(o.values[i]))
+                return false;
+        }
+        return true;
     }
 };
 }  // namespace physics_detail

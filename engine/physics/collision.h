@@ -12,6 +12,9 @@ namespace eng {
 class Collider;
 class GameObject;
 class Transform;
+namespace physics_detail {
+class WorldImpl;
+}
 
 struct ContactPoint {
     glm::vec3 point{0.0f};    // world, midway between the two surfaces
@@ -36,6 +39,8 @@ public:
     glm::vec3 relativeVelocity() const { return relative_velocity_; }
 
 private:
+    friend class physics_detail::WorldImpl;  // takes its contact buffer back after delivery
+
     Collider* collider_;
     Ref<Rigidbody> rigidbody_;
     std::vector<ContactPoint> contacts_;

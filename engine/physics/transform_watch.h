@@ -41,10 +41,11 @@ private:
     Level& At(std::size_t i) { return i < kNear ? near_[i] : deeper_[i - kNear]; }
     void Append(const Level& level);
 
-    std::array<Level, kNear> near_{};
-    std::vector<Level> deeper_;
+    // The counts first, next to the first level: one look often reads a single cache line.
     std::size_t count_ = 0;
     bool valid_ = false;
+    std::array<Level, kNear> near_{};
+    std::vector<Level> deeper_;
 };
 
 }  // namespace eng::physics_detail

@@ -11,13 +11,6 @@
 namespace eng::physics_detail {
 namespace {
 
-struct Hit {
-    PairKey key;
-    const ColliderRec* lo;
-    const ColliderRec* hi;
-    ContactPoint point;  // as the lo side sees it
-};
-
 bool Moving(const ColliderRec& c) { return c.body && !c.body->kinematic; }
 
 const char* HookName(EventKind kind, Phase phase) {
@@ -37,13 +30,18 @@ Side WorldImpl::SideOf(const ColliderRec& c) const {
     Side s;
     s.collider.Reset(c.collider);
     s.uid = c.uid;
-    s.trigger = c.trigger;
-    if (c.body) {
-        s.body.Reset(c.body->rb);
-        s.rank = c.body->kinematic ? 1 : 2;
-        s.velocity = c.body->preStepVelocity;
-    }
+    Refresh(s, c);
     return s;
+}
+
+// A pair that goes on touching keeps its sides: only what can change under the same uid is
+// read again, and the body's handle is only renewed when the collider moved to another body.
+void WorldImpl::Refresh(Side& s, const ColliderRec& c) {
+    s.trigger = c.trigger;
+    Rigidbody* rb = c.body ? c.body->rb : nullptr;
+    if (s.body.get() != rb) s.body.Reset(rb);
+    s.rank = c.body ? (c.body->kinematic ? 1 : 2) : 0;
+    s.velocity = c.body ? c.body->preStepVelocity : glm::vec3(0.0f);
 }
 
 bool WorldImpl::StillOn(const Side& s) const {
@@ -51,8 +49,8 @@ bool WorldImpl::StillOn(const Side& s) const {
     return c && c->rec_ && c->rec_->uid == s.uid;
 }
 
-void WorldImpl::GatherAndDeliver() {
-    std::vector<Hit> hits;
+void WorldImpl::Gather() {
+    hits_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -79,41 +77,61 @@ void WorldImpl::GatherAndDeliver() {
                 std::swap(a, b);
                 cp.normal = -cp.normal;
             }
-            hits.push_back({{kind, a->uid, b->uid}, a, b, cp});
+            const auto seq = static_cast<std::uint32_t>(hits_.size());
+            hits_.push_back({{kind, a->uid, b->uid}, seq, a, b, cp});
         }
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const Hit& x, const Hit& y) { return x.key < y.key; });
+    std::sort(hits_.begin(), hits_.end(), [](const Hit& x, const Hit& y) {
+        return std::tie(x.key, x.seq) < std::tie(y.key, y.seq);
+    });
+}
 
-    std::vector<Touch> now;
-    for (std::size_t i = 0; i < hits.size();) {
-        Touch t{hits[i].key, SideOf(*hits[i].lo), SideOf(*hits[i].hi), {}};
-        for (; i < hits.size() && hits[i].key == t.key; ++i) {
-            if (t.key.kind == EventKind::Collision) t.contacts.push_back(hits[i].point);
-        }
-        now.push_back(std::move(t));
-    }
-
-    const std::vector<Touch> before = std::move(touching_);
-    touching_ = std::move(now);
-    std::vector<const Touch*> exits, enters, stays;
-    std::size_t i = 0, j = 0;
-    while (i < before.size() || j < touching_.size()) {
-        if (j == touching_.size() || (i < before.size() && before[i].key < touching_[j].key)) {
-            // Gone. A side switched off (or destroyed) meanwhile sends nothing.
-            if (StillOn(before[i].lo) && StillOn(before[i].hi)) exits.push_back(&before[i]);
-            ++i;
-        } else if (i == before.size() || touching_[j].key < before[i].key) {
-            enters.push_back(&touching_[j++]);
+// Merges this step's points into the records of the last step's pairs, both sorted by key. A
+// pair that goes on touching moves its record over and refreshes it; only a pair that begins
+// builds one, and only a pair that ended is looked at for an exit.
+void WorldImpl::Diff() {
+    ended_.clear();
+    std::swap(ended_, touching_);
+    // No more pairs than points: the records stay put while the list fills.
+    touching_.reserve(hits_.size());
+    exits_.clear();
+    enters_.clear();
+    stays_.clear();
+    auto gone = [this](const Touch& t) {
+        // A side switched off (or destroyed) meanwhile sends nothing.
+        if (StillOn(t.lo) && StillOn(t.hi)) exits_.push_back(&t);
+    };
+    std::size_t i = 0;
+    for (std::size_t h = 0; h < hits_.size();) {
+        const Hit& first = hits_[h];
+        for (; i < ended_.size() && ended_[i].key < first.key; ++i) gone(ended_[i]);
+        if (i < ended_.size() && ended_[i].key == first.key) {
+            Touch& t = touching_.emplace_back(std::move(ended_[i++]));
+            Refresh(t.lo, *first.lo);
+            Refresh(t.hi, *first.hi);
+            t.contacts.clear();
+            stays_.push_back(&t);
         } else {
-            stays.push_back(&touching_[j++]);
-            ++i;
+            touching_.push_back({first.key, SideOf(*first.lo), SideOf(*first.hi), {}});
+            enters_.push_back(&touching_.back());
+        }
+        Touch& t = touching_.back();
+        for (; h < hits_.size() && hits_[h].key == first.key; ++h) {
+            if (first.key.kind == EventKind::Collision) t.contacts.push_back(hits_[h].point);
         }
     }
+    for (; i < ended_.size(); ++i) gone(ended_[i]);
+}
+
+void WorldImpl::GatherAndDeliver() {
+    Gather();
+    Diff();
     // Only the next step changes these lists, so receivers cannot pull them from under us.
-    for (const Touch* t : exits) Deliver(*t, Phase::Exit);
-    for (const Touch* t : enters) Deliver(*t, Phase::Enter);
-    for (const Touch* t : stays) Deliver(*t, Phase::Stay);
+    for (const Touch* t : exits_) Deliver(*t, Phase::Exit);
+    for (const Touch* t : enters_) Deliver(*t, Phase::Enter);
+    for (const Touch* t : stays_) Deliver(*t, Phase::Stay);
+    // The records of ended pairs let go of their handles now, not a step later.
+    ended_.clear();
 }
 
 void WorldImpl::Deliver(const Touch& touch, Phase phase) {
@@ -131,58 +149,65 @@ void WorldImpl::DeliverTo(const Side& self, const Side& other, EventKind kind, P
                           const std::vector<ContactPoint>& contacts, bool flip) {
     Collider* mine = self.collider.get();
     if (!mine) return;
-    Ref<GameObject> objects[2] = {Ref<GameObject>(&mine->gameObject()), Ref<GameObject>()};
-    if (Rigidbody* rb = self.body.get(); rb && &rb->gameObject() != &mine->gameObject()) {
-        objects[1].Reset(&rb->gameObject());
+    // Plain pointers are safe here: what a receiver destroys keeps its memory until the engine
+    // reclaims it outside every callback, at the end of the frame; it only reads as destroyed.
+    GameObject* objects[2] = {&mine->gameObject(), nullptr};
+    if (Rigidbody* rb = self.body.get(); rb && &rb->gameObject() != objects[0]) {
+        objects[1] = &rb->gameObject();
     }
     const char* hook = HookName(kind, phase);
     std::optional<Collision> collision;
-    for (const Ref<GameObject>& objectRef : objects) {
-        GameObject* object = objectRef.get();
-        if (!object || !object->ActiveInHierarchy()) continue;
-        // A receiver may add or remove components: deliver to the ones there now.
-        std::vector<Ref<Component>> receivers;
-        receivers.reserve(object->Components().size());
-        for (const auto& c : object->Components()) {
-            if (!c->IsDestroyed()) receivers.emplace_back(c.get());
-        }
-        for (const Ref<Component>& receiverRef : receivers) {
-            Component* receiver = receiverRef.get();
-            if (!receiver || !receiver->gameObject().ActiveInHierarchy()) continue;
-            Collider* theirs = other.collider.get();
-            if (!theirs) return;  // destroyed by an earlier receiver
-            if (kind == EventKind::Trigger) {
-                engine_.SafeCall(*receiver, hook, [&] {
-                    if (phase == Phase::Enter)
-                        receiver->OnTriggerEnter(*theirs);
-                    else if (phase == Phase::Stay)
-                        receiver->OnTriggerStay(*theirs);
-                    else
-                        receiver->OnTriggerExit(*theirs);
-                });
-                continue;
-            }
-            if (!collision) {
-                std::vector<ContactPoint> seen;
-                if (phase != Phase::Exit) {
-                    seen = contacts;
-                    if (flip) {
-                        for (ContactPoint& cp : seen) cp.normal = -cp.normal;
-                    }
-                }
-                collision.emplace(*theirs, other.body.get(), std::move(seen),
-                                  other.velocity - self.velocity);
-            }
-            engine_.SafeCall(*receiver, hook, [&] {
+    auto hear = [&](Component& receiver, Collider& theirs) {
+        if (kind == EventKind::Trigger) {
+            engine_.SafeCall(receiver, hook, [&] {
                 if (phase == Phase::Enter)
-                    receiver->OnCollisionEnter(*collision);
+                    receiver.OnTriggerEnter(theirs);
                 else if (phase == Phase::Stay)
-                    receiver->OnCollisionStay(*collision);
+                    receiver.OnTriggerStay(theirs);
                 else
-                    receiver->OnCollisionExit(*collision);
+                    receiver.OnTriggerExit(theirs);
             });
+            return;
         }
-    }
+        if (!collision) {
+            // The contacts go out in a buffer kept from event to event.
+            seen_.clear();
+            if (phase != Phase::Exit) {
+                seen_.assign(contacts.begin(), contacts.end());
+                if (flip) {
+                    for (ContactPoint& cp : seen_) cp.normal = -cp.normal;
+                }
+            }
+            collision.emplace(theirs, other.body.get(), std::move(seen_),
+                              other.velocity - self.velocity);
+        }
+        engine_.SafeCall(receiver, hook, [&] {
+            if (phase == Phase::Enter)
+                receiver.OnCollisionEnter(*collision);
+            else if (phase == Phase::Stay)
+                receiver.OnCollisionStay(*collision);
+            else
+                receiver.OnCollisionExit(*collision);
+        });
+    };
+    auto walk = [&] {
+        for (GameObject* object : objects) {
+            if (!object || object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
+            // A receiver may add components: the ones there now hear it, newcomers do not.
+            // Only the reclaim at the end of the frame takes components out of the list.
+            const auto& components = object->Components();
+            const std::size_t count = components.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                Component& receiver = *components[i];
+                if (receiver.IsDestroyed() || !receiver.gameObject().ActiveInHierarchy()) continue;
+                Collider* theirs = other.collider.get();
+                if (!theirs) return;  // destroyed by an earlier receiver
+                hear(receiver, *theirs);
+            }
+        }
+    };
+    walk();
+    if (collision) seen_ = std::move(collision->contacts_);
 }
 
 }  // namespace eng::physics_detail

@@ -32,10 +32,19 @@ ColliderRec::ColliderRec(Collider& c, std::uint64_t registered)
     self.collider = this;
 }
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, 4 MB made
+// up front; a race uses a few hundred, and past its pools Bullet allocates as it goes.
+static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 WorldImpl::WorldImpl(Engine& engine, PhysicsWorld& owner)
     : engine_(engine),
       owner_(owner),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      config_(std::make_unique<btDefaultCollisionConfiguration>(SmallPools())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       filter_(*this),
       broadphase_(std::make_unique<btDbvtBroadphase>()),

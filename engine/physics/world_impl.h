@@ -47,7 +47,8 @@ enum class Placement {
     Own        // its own Bullet object: static, a trigger, or a mesh of a kinematic body
 };
 
-struct ColliderRec {
+// On a cache line of its own: the fields read at every step then start a line.
+struct alignas(64) ColliderRec {
     ColliderRec(Collider& c, std::uint64_t registered);
     // Read at every step for every collider: kept together.
     Collider* collider;
@@ -160,6 +161,15 @@ struct Touch {
     std::vector<ContactPoint> contacts;  // as the lo side sees them
 };
 
+// One near contact point of this step, or one trigger overlap.
+struct Hit {
+    PairKey key;
+    std::uint32_t seq;  // order of gathering: a pair's points keep Bullet's order
+    const ColliderRec* lo;
+    const ColliderRec* hi;
+    ContactPoint point;  // as the lo side sees it
+};
+
 class WorldImpl {
 public:
     WorldImpl(Engine& engine, PhysicsWorld& owner);
@@ -205,7 +215,10 @@ private:
 
     // Events (world_events.cpp).
     void GatherAndDeliver();
+    void Gather();
+    void Diff();
     Side SideOf(const ColliderRec& c) const;
+    static void Refresh(Side& s, const ColliderRec& c);
     bool StillOn(const Side& s) const;
     void Deliver(const Touch& touch, Phase phase);
     void DeliverTo(const Side& self, const Side& other, EventKind kind, Phase phase,
@@ -232,6 +245,12 @@ private:
     std::vector<ColliderRec*> queued_;  // this step's colliders to refit and pose
     std::vector<ColliderRec*> adding_;  // own objects to add once posed
     std::vector<Touch> touching_;       // the last step's pairs, sorted by key
+
+    // Kept from step to step so that a step of resting contacts allocates nothing.
+    std::vector<Hit> hits_;     // this step's points, sorted by key
+    std::vector<Touch> ended_;  // the last step's records, those that ended among them
+    std::vector<const Touch*> exits_, enters_, stays_;
+    std::vector<ContactPoint> seen_;  // the contacts handed to one side
 };
 
 }  // namespace eng::physics_detail

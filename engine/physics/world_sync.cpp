@@ -27,6 +27,12 @@ float Combine(float a, float b, MaterialCombine mode) {
     return 0.5f * (a + b);
 }
 
+// Asks for the cache lines of `size` bytes at `p`.
+void Prefetch(const void* p, std::size_t size) {
+    const char* bytes = static_cast<const char*>(p);
+    for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(bytes + offset);
+}
+
 btTransform PoseOf(const Transform& t) {
     return btTransform(ToBt(t.Rotation()), ToBt(t.Position()));
 }
@@ -85,18 +91,12 @@ void WorldImpl::Detect() {
     const std::size_t count = colliders_.size();
     for (std::size_t i = 0; i < count; ++i) {
         // The records, components and objects lie all over the heap: ask for them ahead.
-        if (i + 8 < count) {
-            const char* rec = reinterpret_cast<const char*>(colliders_[i + 8].get());
-            __builtin_prefetch(rec);
-            __builtin_prefetch(rec + 64);
-            __builtin_prefetch(rec + 128);
-        }
+        // The hot fields, the key and the first levels of the watch.
+        if (i + 8 < count) Prefetch(colliders_[i + 8].get(), 256);
         if (i + 4 < count) {
             const ColliderRec& ahead = *colliders_[i + 4];
-            __builtin_prefetch(ahead.owner);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 32);
-            __builtin_prefetch(ahead.collider);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead.collider) + 64);
+            Prefetch(ahead.owner, sizeof(GameObject));  // its layer and its transform
+            Prefetch(ahead.collider, 128);              // the switch and the sizes
         }
         ColliderRec& c = *colliders_[i];
         if (!c.uid) continue;

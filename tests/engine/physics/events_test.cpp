@@ -1,5 +1,6 @@
 // Trigger and collision events: which pairs produce them, enter/stay/exit from step to step,
 // who hears them in which order, and receivers that change the scene while they listen.
+#include <algorithm>
 #include <stdexcept>
 
 #include "tests/engine/physics/physics_fixture.h"
@@ -540,6 +541,72 @@ TEST_F(EventsTest, ACompoundsCollidersKeepTheirOwnLayers) {
     EXPECT_NEAR(Y(body), 0.5f, 0.02f);
     EXPECT_TRUE(Logged("Floor.CollisionStay(Body)"));
     EXPECT_TRUE(Lines("(Ghost)").empty());
+}
+
+// A pair that goes on touching is told about as it is at each step, not as it began: the
+// stays carry this step's speeds and contacts.
+TEST_F(EventsTest, AStayDescribesThePairAsItIsNow) {
+    auto& floor = Floor();
+    auto& ball = Ball({0, 0.5f, 0});
+    Body(ball).SetFreezeRotation(true);
+    std::vector<std::string> hooks;
+    // As the last stay told it, and where the ball was then.
+    glm::vec3 relativeVelocity{0.0f};
+    float contactX = 0.0f, ballX = 0.0f;
+    floor.AddComponent<Probe>(nullptr).onCollision = [&](const std::string& hook,
+                                                         eng::Collision& c) {
+        hooks.push_back(hook);
+        if (hook != "CollisionStay") return;
+        relativeVelocity = c.relativeVelocity();
+        ASSERT_FALSE(c.contacts().empty());
+        contactX = c.contacts().front().point.x;
+        ballX = ball.transform().Position().x;
+    };
+    Steps(10);
+    ASSERT_FALSE(hooks.empty());
+    EXPECT_EQ(hooks.front(), "CollisionEnter");
+    for (float speed : {1.5f, -1.0f}) {
+        SCOPED_TRACE(speed);
+        auto& steer = ball.AddComponent<EveryStep>([&ball, speed] {
+            eng::Rigidbody& rb = Body(ball);
+            rb.SetVelocity({speed, rb.velocity().y, 0});
+        });
+        hooks.clear();
+        Steps(10);
+        EXPECT_NE(std::find(hooks.begin(), hooks.end(), "CollisionStay"), hooks.end());
+        EXPECT_NEAR(relativeVelocity.x, speed, 1e-3f);  // the ball's speed minus the floor's
+        // Under the ball as it began the step (at most a step behind), not where it began to slide.
+        EXPECT_NEAR(contactX, ballX, 1.5f * std::abs(speed) * kDt);
+        steer.SetEnabled(false);
+    }
+}
+
+// Enter, stays, one exit, and the same again when the pair meets a second time; a body destroyed
+// in the middle of a contact leaves its collider static: that pair ends with one exit.
+TEST_F(EventsTest, EachMeetingHasOneEnterAndOneExit) {
+    auto& floor = Floor();
+    floor.AddComponent<Probe>(&log);
+    auto& ball = Ball({0, 0.5f, 0});
+    Steps(5);
+    for (int meeting = 0; meeting < 2; ++meeting) {
+        SCOPED_TRACE(meeting);
+        Body(ball).SetVelocity({0, 4, 0});  // up and back down
+        Steps(60);
+    }
+    std::vector<std::string> seen = Lines("Floor.");
+    // Collapse the stays: what is left is the sequence of meetings.
+    std::erase(seen, "Floor.CollisionStay(Ball)");
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Floor.CollisionEnter(Ball)", "Floor.CollisionExit(Ball)",
+                                        "Floor.CollisionEnter(Ball)", "Floor.CollisionExit(Ball)",
+                                        "Floor.CollisionEnter(Ball)"}));
+
+    log.clear();
+    engine.Destroy(Body(ball));
+    Steps(5);
+    seen = Lines("Floor.");
+    std::erase(seen, "Floor.CollisionStay(Ball)");  // until the end of the frame
+    EXPECT_EQ(seen, (std::vector<std::string>{"Floor.CollisionExit(Ball)"}));
 }
 
 }  // namespace
