@@ -1,6 +1,8 @@
 #pragma once
 // A component: behaviour attached to an object and driven by the engine's callbacks.
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,16 @@ class Random;
 class Collider;
 class Collision;
 using Json = nlohmann::ordered_json;
+
+// The per-frame callbacks a component type overrides. The frame loop walks only the components
+// whose type has the callback it runs: most of a scene (interface pieces, meshes, colliders)
+// has none, and visiting them every frame would cost more than the game logic itself.
+enum FrameHook : std::uint8_t {
+    kHookFixedUpdate = 1,
+    kHookUpdate = 2,
+    kHookLateUpdate = 4,
+    kAllFrameHooks = kHookFixedUpdate | kHookUpdate | kHookLateUpdate,
+};
 
 // Declares the type's name, used in logs, lookups by name and the scenario report.
 #define ENG_COMPONENT(Type)                              \
@@ -95,6 +107,23 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool awake_queued_ = false;
+    std::uint8_t frame_hooks_ = kAllFrameHooks;  // narrowed by AddComponent<T>
 };
+
+// The frame hooks of T. A callback counts as overridden unless T's name for it is plainly
+// Component's own (a private override, an overload or an ambiguous name all count as one),
+// so a component is never skipped by mistake, only visited for nothing.
+template <class T>
+constexpr std::uint8_t FrameHooksOf() {
+    using Hook = void (Component::*)();
+    std::uint8_t hooks = kAllFrameHooks;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::FixedUpdate), Hook>; })
+        hooks = static_cast<std::uint8_t>(hooks & ~kHookFixedUpdate);
+    if constexpr (requires { requires std::is_same_v<decltype(&T::Update), Hook>; })
+        hooks = static_cast<std::uint8_t>(hooks & ~kHookUpdate);
+    if constexpr (requires { requires std::is_same_v<decltype(&T::LateUpdate), Hook>; })
+        hooks = static_cast<std::uint8_t>(hooks & ~kHookLateUpdate);
+    return hooks;
+}
 
 }  // namespace eng

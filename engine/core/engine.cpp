@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/base/main_thread.h"
@@ -260,7 +261,11 @@ void Engine::ReclaimDestroyed() {
     // A destroy still queued for something destroyed meanwhile (a scene load) would outlive it.
     std::erase_if(destroy_queue_, [](GameObject* o) { return o->destroyed_; });
     std::erase_if(component_destroy_queue_, [](Component* c) { return c->destroyed_; });
-    std::erase_if(live_, [](Component* c) { return c->destroyed_; });
+    const auto gone = [](Component* c) { return c->destroyed_; };
+    std::erase_if(live_, gone);
+    std::erase_if(fixed_update_live_, gone);
+    std::erase_if(update_live_, gone);
+    std::erase_if(late_update_live_, gone);
     std::erase_if(pending_start_, [](Component* c) { return c->destroyed_; });
     std::erase_if(awake_queue_, [](Component* c) { return c->destroyed_; });
     for (auto& o : objects_) {
@@ -372,18 +377,26 @@ void Engine::Awaken(Component& c) {
     if (c.awoken_ || c.destroyed_) return;
     c.awoken_ = true;
     c.order_ = c.ExecutionOrder();
-    auto pos = std::upper_bound(live_.begin(), live_.end(), &c,
-                                [](const Component* a, const Component* b) {
-                                    if (a->order_ != b->order_) return a->order_ < b->order_;
-                                    return a->sequence_ < b->sequence_;
-                                });
-    live_.insert(pos, &c);
+    InsertLive(live_, c);
+    if (c.frame_hooks_ & kHookFixedUpdate) InsertLive(fixed_update_live_, c);
+    if (c.frame_hooks_ & kHookUpdate) InsertLive(update_live_, c);
+    if (c.frame_hooks_ & kHookLateUpdate) InsertLive(late_update_live_, c);
     pending_start_.push_back(&c);
+    starts_maybe_due_ = true;
     SafeCall(c, "Awake", [&] { c.Awake(); });
     if (c.enabled_ && !c.destroyed_ && !c.enable_called_ && c.owner_->ActiveInHierarchy()) {
         c.enable_called_ = true;
         SafeCall(c, "OnEnable", [&] { c.OnEnable(); });
     }
+}
+
+void Engine::InsertLive(std::vector<Component*>& list, Component& c) {
+    auto pos =
+        std::upper_bound(list.begin(), list.end(), &c, [](const Component* a, const Component* b) {
+            if (a->order_ != b->order_) return a->order_ < b->order_;
+            return a->sequence_ < b->sequence_;
+        });
+    list.insert(pos, &c);
 }
 
 void Engine::FlushAwakeQueue() {
@@ -406,6 +419,7 @@ void Engine::FlushAwakeQueue() {
 
 void Engine::ActivationChanged(GameObject& object, bool nowActive) {
     if (object.destroyed_) return;
+    if (nowActive) starts_maybe_due_ = true;
     VisitChanged(object, nowActive, [&](GameObject& o) {
         // Index loop: a callback may add components to this very object.
         for (std::size_t i = 0; i < o.components_.size(); ++i) {
@@ -433,21 +447,27 @@ void Engine::ActivationChanged(GameObject& object, bool nowActive) {
 }
 
 void Engine::RunPendingStarts() {
-    if (pending_start_.empty()) return;
-    std::vector<Component*> batch;
+    if (pending_start_.empty() || !starts_maybe_due_) return;
+    starts_maybe_due_ = false;
+    // The batch is walked by index and the waiting ones are kept in place, in their order, in
+    // storage reused from the last pass; what the Start calls add waits behind them.
+    std::vector<Component*> batch = std::exchange(start_buffer_, {});
     batch.swap(pending_start_);
-    std::vector<Component*> keep;
-    for (Component* c : batch) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Component* c = batch[i];
         if (c->destroyed_ || c->started_) continue;
         if (!c->IsActiveAndEnabled()) {
-            keep.push_back(c);  // its first frame waits until it is enabled
+            batch[kept++] = c;  // its first frame waits until it is enabled
             continue;
         }
         c->started_ = true;
         SafeCall(*c, "Start", [&] { c->Start(); });
     }
-    keep.insert(keep.end(), pending_start_.begin(), pending_start_.end());
-    pending_start_.swap(keep);
+    batch.resize(kept);
+    batch.insert(batch.end(), pending_start_.begin(), pending_start_.end());
+    pending_start_.clear();
+    start_buffer_ = std::exchange(pending_start_, std::move(batch));
 }
 
 std::vector<EngineSystem*> Engine::Systems() const {
@@ -455,8 +475,14 @@ std::vector<EngineSystem*> Engine::Systems() const {
     return systems_sorted_;
 }
 
+bool Engine::DueForFrame(const Component& c) {
+    // IsActiveAndEnabled, inlined: it is asked of every walked component several times a frame.
+    return !c.destroyed_ && c.started_ && c.enabled_ && c.owner_->ActiveInHierarchy();
+}
+
 std::vector<Component*> Engine::LiveSnapshot() const {
-    // A copy per walk: a callback may start a walk of its own (Quit from an Update).
+    // A copy per walk: a callback may start a walk of its own (Quit from an Update). The
+    // per-frame walks copy their own lists for the same reason.
     return live_;
 }
 
@@ -481,10 +507,12 @@ void Engine::Step(float unscaledDeltaSeconds) {
             : time_.smooth_delta_time_ + (time_.delta_time_ - time_.smooth_delta_time_) * 0.2f;
     ++time_.frame_count_;
 
-    // 1. Input, and work handed over from other threads.
+    // 1. Input, and work handed over from other threads: only work begun before this frame, so
+    // that an exchange the input starts is answered in a later frame however fast it is.
+    const MainThread::Place frameStart = MainThread::Next();
     input_.BeginFrame();
     for (EngineSystem* s : Systems()) s->OnInput();
-    MainThread::Drain();
+    MainThread::Drain(frameStart);
 
     // 2. Fixed steps of scaled time.
     time_.fixed_accumulator_ += time_.delta_time_;
@@ -493,8 +521,8 @@ void Engine::Step(float unscaledDeltaSeconds) {
         time_.fixed_accumulator_ -= fixed;
         time_.in_fixed_step_ = true;
         RunPendingStarts();
-        for (Component* c : LiveSnapshot()) {
-            if (!c->destroyed_ && c->started_ && c->IsActiveAndEnabled()) {
+        for (const auto walk = fixed_update_live_; Component * c : walk) {
+            if (DueForFrame(*c)) {
                 SafeCall(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
             }
         }
@@ -506,8 +534,8 @@ void Engine::Step(float unscaledDeltaSeconds) {
 
     // 3. Per-frame callbacks; components new this frame get their first frame first.
     RunPendingStarts();
-    for (Component* c : LiveSnapshot()) {
-        if (!c->destroyed_ && c->started_ && c->IsActiveAndEnabled()) {
+    for (const auto walk = update_live_; Component * c : walk) {
+        if (DueForFrame(*c)) {
             SafeCall(*c, "Update", [&] { c->Update(); });
         }
     }
@@ -519,8 +547,8 @@ void Engine::Step(float unscaledDeltaSeconds) {
     for (EngineSystem* s : Systems()) s->OnAnimate(time_.delta_time_);
 
     // 6. Late per-frame callbacks.
-    for (Component* c : LiveSnapshot()) {
-        if (!c->destroyed_ && c->started_ && c->IsActiveAndEnabled()) {
+    for (const auto walk = late_update_live_; Component * c : walk) {
+        if (DueForFrame(*c)) {
             SafeCall(*c, "LateUpdate", [&] { c->LateUpdate(); });
         }
     }

@@ -151,6 +151,8 @@ private:
     void SortSystems();
     void ReportException(Component& c, const char* hook, const char* what);
     std::vector<Component*> LiveSnapshot() const;
+    void InsertLive(std::vector<Component*>& list, Component& c);
+    static bool DueForFrame(const Component& c);
     std::vector<EngineSystem*> Systems() const;
 
     Time time_;
@@ -160,8 +162,17 @@ private:
     LayerTable layers_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> live_;  // awoken, sorted by (order, sequence)
+    // The members of live_ whose type has FixedUpdate, Update or LateUpdate, in its order.
+    std::vector<Component*> fixed_update_live_;
+    std::vector<Component*> update_live_;
+    std::vector<Component*> late_update_live_;
     std::vector<Component*> pending_start_;
-    std::vector<Component*> awake_queue_;  // deferred while a tree is being built
+    // Set when a component is awoken, switched on or its object activated: only then can a
+    // component waiting for its first frame have become due, so the walk over the waiting ones
+    // (hidden panels can be thousands) is skipped on the frames in between.
+    bool starts_maybe_due_ = false;
+    std::vector<Component*> start_buffer_;  // RunPendingStarts' storage between passes
+    std::vector<Component*> awake_queue_;   // deferred while a tree is being built
     int build_depth_ = 0;
     std::uint64_t next_sequence_ = 1;
     std::vector<GameObject*> destroy_queue_;

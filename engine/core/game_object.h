@@ -50,6 +50,7 @@ public:
     T& AddComponent(A&&... args) {
         auto owned = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *owned;
+        static_cast<Component&>(ref).frame_hooks_ = FrameHooksOf<T>();
         Attach(std::move(owned));
         return ref;
     }

@@ -64,12 +64,23 @@ std::weak_ptr<const void> Transform::LifeToken() const { return owner_->LifeToke
 glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(local_rotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     local_rotation_ = QuatFromEuler(degrees);
+    Changed();
+}
+
+void Transform::ForgetWorld() {
+    world_matrix_valid_ = false;
+    world_rotation_valid_ = false;
+    for (Transform* child : children_) child->Changed();
 }
 
 glm::mat4 Transform::LocalToWorld() const {
+    // Read many times a frame (physics, navigation, game code) and changed far less often.
+    if (world_matrix_valid_) return world_matrix_;
     glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
                       glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
-    return parent_ ? parent_->LocalToWorld() * local : local;
+    world_matrix_ = parent_ ? parent_->LocalToWorld() * local : local;
+    world_matrix_valid_ = true;
+    return world_matrix_;
 }
 
 glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
@@ -82,21 +93,30 @@ glm::vec3 Transform::Position() const {
 void Transform::SetPosition(const glm::vec3& p) {
     if (!parent_) {
         local_position_ = p;
+        Changed();
         return;
     }
     // Under a parent scaled to nothing there is no local point for a world one: keep the local.
     const glm::mat4 m = parent_->LocalToWorld();
     if (std::abs(glm::determinant(m)) < 1e-12f) return;
     local_position_ = glm::vec3(glm::inverse(m) * glm::vec4(p, 1.0f));
+    Changed();
 }
 
 glm::quat Transform::Rotation() const {
-    return parent_ ? glm::normalize(parent_->Rotation() * local_rotation_) : local_rotation_;
+    // Remembered at the root too, so that a change there reaches what its children remember.
+    if (!world_rotation_valid_) {
+        world_rotation_ =
+            parent_ ? glm::normalize(parent_->Rotation() * local_rotation_) : local_rotation_;
+        world_rotation_valid_ = true;
+    }
+    return world_rotation_;
 }
 
 void Transform::SetRotation(const glm::quat& q) {
     local_rotation_ =
         parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
+    Changed();
 }
 
 glm::vec3 Transform::EulerAngles() const { return EulerFromQuat(Rotation()); }
@@ -165,6 +185,7 @@ void Transform::DetachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    Changed();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -194,6 +215,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Changed();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -201,6 +223,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         local_scale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                                  ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                                  ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+        Changed();
     }
     owner_->OnHierarchyChanged(wasActive);
 }

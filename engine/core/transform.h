@@ -24,9 +24,18 @@ public:
     const glm::vec3& LocalPosition() const { return local_position_; }
     const glm::quat& LocalRotation() const { return local_rotation_; }
     const glm::vec3& LocalScale() const { return local_scale_; }
-    void SetLocalPosition(const glm::vec3& p) { local_position_ = p; }
-    void SetLocalRotation(const glm::quat& q) { local_rotation_ = glm::normalize(q); }
-    void SetLocalScale(const glm::vec3& s) { local_scale_ = s; }
+    void SetLocalPosition(const glm::vec3& p) {
+        local_position_ = p;
+        Changed();
+    }
+    void SetLocalRotation(const glm::quat& q) {
+        local_rotation_ = glm::normalize(q);
+        Changed();
+    }
+    void SetLocalScale(const glm::vec3& s) {
+        local_scale_ = s;
+        Changed();
+    }
     glm::vec3 LocalEulerAngles() const;  // degrees, each in [0, 360)
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -68,6 +77,13 @@ private:
     friend class GameObject;
     friend class Engine;
     void DetachFromParent();
+    // The world values below are remembered until this transform or an ancestor changes. A
+    // transform's are only ever remembered after its parent's, so one that has none remembered
+    // has no descendant with any either, and forgetting stops there.
+    void Changed() {
+        if (world_matrix_valid_ || world_rotation_valid_) ForgetWorld();
+    }
+    void ForgetWorld();
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -75,6 +91,10 @@ private:
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 local_scale_{1.0f};
+    mutable glm::mat4 world_matrix_{1.0f};
+    mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool world_matrix_valid_ = false;
+    mutable bool world_rotation_valid_ = false;
 };
 
 // Euler angles in degrees, applied z, then x, then y (roll, pitch, yaw), and read back with

@@ -148,6 +148,8 @@ struct Request {
     std::size_t maxBody = HttpClient::kDefaultMaxBodyBytes;
     bool followRedirects = false;
     HttpClient::Callback callback;
+    // The answer's place among the main thread's work: taken when the request is made.
+    MainThread::Place place = 0;
 };
 
 struct Transfer {
@@ -194,6 +196,7 @@ struct HttpClient::Impl {
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 
     void Enqueue(Request request) {
+        request.place = MainThread::Reserve();
         Book().Add(request.timeout);
         std::lock_guard lock(mutex);
         if (!worker.joinable()) {
@@ -204,6 +207,7 @@ struct HttpClient::Impl {
                     HttpResponse failed;
                     failed.error = "HTTP: could not start the transfer engine";
                     MainThread::Post(
+                        request.place,
                         [alive = alive, callback = std::move(request.callback), failed] {
                             if (alive->load()) callback(failed);
                         });
@@ -254,10 +258,11 @@ struct HttpClient::Impl {
                 break;
             }
             if (request.callback) {
-                MainThread::Post([alive = alive, callback = std::move(request.callback),
+                MainThread::Post(request.place,
+                                 [alive = alive, callback = std::move(request.callback),
                                   response = std::move(response)] {
-                    if (alive->load()) callback(response);
-                });
+                                     if (alive->load()) callback(response);
+                                 });
             }
             Book().Done(request.timeout);  // after the post: a drain now delivers the answer
         }

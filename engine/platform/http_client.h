@@ -2,8 +2,9 @@
 // An HTTP client on libcurl. Make one per service: its default headers (which may carry a
 // signature) only ever travel with that client's own requests. Requests run one at a time on
 // the client's worker thread; completions are posted to the main thread and so run inside the
-// frame loop, at MainThread::Drain(). A client is used (configured, asked, destroyed) from
-// one thread, the main thread.
+// frame loop, at MainThread::Drain(), in the place the request took among the main thread's
+// work (a fast or a slow network never changes that order). A client is used (configured,
+// asked, destroyed) from one thread, the main thread.
 #include <chrono>
 #include <cstddef>
 #include <functional>

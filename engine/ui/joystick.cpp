@@ -14,6 +14,17 @@ void Joystick::Awake() {
     Show(false);
 }
 
+void Joystick::OnEnable() { JoystickSystem::Of(engine()).joysticks_.Add(*this); }
+
+void Joystick::OnDisable() {
+    Release();
+    if (auto* s = engine().GetSystem<JoystickSystem>()) s->joysticks_.Remove(*this);
+}
+
+void Joystick::OnDestroy() {
+    if (auto* s = engine().GetSystem<JoystickSystem>()) s->joysticks_.Forget(*this);
+}
+
 float Joystick::CanvasScale() const {
     const auto* rt = GetComponent<RectTransform>();
     const Canvas* canvas = rt ? rt->RootCanvas() : nullptr;
@@ -80,8 +91,11 @@ JoystickSystem& JoystickSystem::Of(Engine& engine) {
 
 void JoystickSystem::OnInput() {
     const EventSystem* events = engine_.GetSystem<EventSystem>();
-    for (Joystick* j : engine_.FindObjectsOfType<Joystick>()) {
-        if (j->enabled()) j->Process(engine_.input(), events);
+    if (joysticks_.Items().empty()) return;
+    // A copy: a joystick's callbacks may switch another one off meanwhile.
+    const std::vector<Joystick*> on = joysticks_.Items();
+    for (Joystick* j : on) {
+        if (j->IsActiveAndEnabled()) j->Process(engine_.input(), events);
     }
 }
 

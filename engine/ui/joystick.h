@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine_system.h"
 #include "engine/core/ref.h"
+#include "engine/ui/enabled_registry.h"
 
 namespace eng {
 class Engine;
@@ -39,7 +40,9 @@ public:
     void Start() override {
         if (!Held()) Show(false);
     }
-    void OnDisable() override { Release(); }
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     Json Describe() const override { return {{"held", Held()}, {"value", {value_.x, value_.y}}}; }
 
     // One input step: follows the touches of this frame.
@@ -64,7 +67,11 @@ public:
     void OnInput() override;
 
 private:
+    friend class Joystick;
     Engine& engine_;
+    // The joysticks switched on, kept by their OnEnable and OnDisable: the input step runs
+    // every frame and must not scan the scene for them.
+    EnabledRegistry<Joystick> joysticks_;
 };
 
 }  // namespace eng::ui

@@ -70,9 +70,9 @@ void PlayerColor::OnEnable() {
 }
 
 void PlayerColor::Update() {
+    // The width is read when the outline is drawn: nothing to gather again for it.
     if (!tagus.empty() && tagus == tags::kPlayer && _outline && _dadou) {
         _outline->outlineWidth = _dadou->LocalScale().z + 2.4f;
-        _outline->needsRefresh = true;
     }
 }
 

@@ -371,16 +371,13 @@ TEST_F(SimTest, AServiceAnswerArrivesInTheSameFrameHoweverLongItTakes) {
     }
     ASSERT_EQ(reports.size(), 2u);
     // Frame for frame the same run: the same log lines (but for those naming the run's own
-    // folder, address and device), SDK calls and scene state. The analytics modules' notes on
-    // what they pool are left out: how many events one of them pools before its own tracking
-    // exchange ends still varies from run to run (a known fault, being looked into).
+    // folder, address and device), the analytics modules' notes on the events they keep back
+    // included, SDK calls and scene state.
     auto lines = [](const Json& report) {
         std::vector<std::string> out;
         for (const Json& e : report["log"]) {
             const std::string text = e["text"];
             if (text.find('/') != std::string::npos) continue;
-            if (text.find("added to pool") != std::string::npos) continue;
-            if (text.find("kept events were dropped") != std::string::npos) continue;
             out.push_back(text);
         }
         return out;

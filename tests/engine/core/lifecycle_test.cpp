@@ -2,6 +2,7 @@
 // frame loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -184,6 +185,86 @@ TEST_F(LifecycleTest, InstantiateBuildsThePrefabTreeAndCreatesItWhole) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"root.Awake", "root.OnEnable"}));
     EXPECT_EQ(engine.FindWithTag("CirclePlayer"), &ring);
     EXPECT_EQ(engine.Find("Holder/Ring/Mesh2"), ring.Child(2));
+}
+
+// The frame loop visits only the components whose type has the callback: however a type comes
+// by it, it is called, in execution order, whatever sits between.
+class HiddenHooks : public eng::Component {
+    ENG_COMPONENT(HiddenHooks)
+public:
+    explicit HiddenHooks(int order) : order_(order) {}
+    int ExecutionOrder() const override { return order_; }
+
+private:
+    void FixedUpdate() override { g_calls.push_back("hidden.FixedUpdate"); }
+    void Update() override { g_calls.push_back("hidden.Update"); }
+    void LateUpdate() override { g_calls.push_back("hidden.LateUpdate"); }
+    int order_;
+};
+
+class InheritedHooks : public HiddenHooks {
+    ENG_COMPONENT(InheritedHooks)
+public:
+    InheritedHooks() : HiddenHooks(-3) {}
+};
+
+class NoHooks : public eng::Component {
+    ENG_COMPONENT(NoHooks)
+public:
+    void Start() override { g_calls.push_back("none.Start"); }
+};
+
+TEST_F(LifecycleTest, FrameCallbacksReachEveryTypeThatHasThemInExecutionOrder) {
+    auto& o = engine.CreateObject("O");
+    auto& open = o.AddComponent<Probe>("open", 5);
+    open.log_updates = true;
+    o.AddComponent<NoHooks>();
+    o.AddComponent<HiddenHooks>(-1);
+    engine.CreateObject("Late").AddComponent<InheritedHooks>();
+    engine.Step(0.02f);  // one fixed step
+    g_calls.clear();
+    engine.Step(0.02f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"hidden.FixedUpdate", "hidden.FixedUpdate",
+                                                 "hidden.Update", "hidden.Update", "open.Update",
+                                                 "hidden.LateUpdate", "hidden.LateUpdate"}));
+    EXPECT_EQ(open.fixed, 2);
+    EXPECT_EQ(open.late, 2);
+}
+
+// A component waits for its first frame while it is off; whatever switches it on in the
+// meantime, frames later, it gets its first frame in the next one.
+TEST_F(LifecycleTest, WaitingFirstFrameComesWhicheverWayTheComponentIsSwitchedOn) {
+    struct Case {
+        const char* how;
+        void (*hide)(eng::GameObject&, Probe&);
+        void (*show)(eng::GameObject&, Probe&);
+    } cases[] = {
+        {"enabled", [](eng::GameObject&, Probe& p) { p.SetEnabled(false); },
+         [](eng::GameObject&, Probe& p) { p.SetEnabled(true); }},
+        {"activated", [](eng::GameObject& o, Probe&) { o.SetActive(false); },
+         [](eng::GameObject& o, Probe&) { o.SetActive(true); }},
+        {"parent activated", [](eng::GameObject& o, Probe&) { o.Parent()->SetActive(false); },
+         [](eng::GameObject& o, Probe&) { o.Parent()->SetActive(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        eng::ResetProcessState();
+        eng::Engine e;
+        auto& parent = e.CreateObject("Parent");
+        auto& o = parent.AddChild("O");
+        o.AddComponent<Probe>("first");
+        e.Step(kFrame);  // first is awake; the second waits for its first frame
+        auto& second = o.AddComponent<Probe>("second");
+        c.hide(o, second);
+        e.RunFrames(3, kFrame);
+        EXPECT_EQ(second.updates, 0);
+        c.show(o, second);
+        g_calls.clear();
+        second.log_updates = true;
+        e.Step(kFrame);
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "second.Start"), 1);
+        EXPECT_EQ(second.updates, 1);
+    }
 }
 
 TEST_F(LifecycleTest, LookupsSkipInactiveObjects) {

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/base/process_state.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
@@ -50,6 +52,82 @@ TEST(TransformTest, ReparentingKeepsTheWorldPlacementUnlessAskedNotTo) {
     other.transform().SetParent(&parent.transform(), false);
     ExpectNear(other.transform().LocalPosition(), {1, 0, 0});
     ExpectNear(other.transform().Position(), {10, 0, -2});  // yawed 90: +x becomes -z, scaled 2
+}
+
+// World values are remembered between reads: every change along the chain must show at once.
+TEST(TransformTest, WorldValuesFollowEveryChangeAlongTheChain) {
+    struct Chain {
+        eng::Transform& root;
+        eng::Transform& mid;
+        eng::Transform& leaf;
+        eng::Transform& other;  // a moved, turned, scaled object off the chain
+    };
+    struct Case {
+        const char* change;
+        void (*apply)(Chain&);
+    } cases[] = {
+        {"root moved",
+         [](Chain& c) {
+             c.root.SetLocalPosition({3, -1, 2});
+         }},
+        {"root turned",
+         [](Chain& c) {
+             c.root.SetRotation(eng::QuatFromEuler({0, 45, 10}));
+         }},
+        {"root scaled",
+         [](Chain& c) {
+             c.root.SetLocalScale({2, 1, 0.5f});
+         }},
+        {"mid turned by angles",
+         [](Chain& c) {
+             c.mid.SetLocalEulerAngles({20, 0, 70});
+         }},
+        {"mid placed in the world",
+         [](Chain& c) {
+             c.mid.SetPosition({-4, 2, 9});
+         }},
+        {"mid under the other", [](Chain& c) { c.mid.SetParent(&c.other, false); }},
+        {"leaf under the root", [](Chain& c) { c.leaf.SetParent(&c.root, false); }},
+        {"leaf to the top", [](Chain& c) { c.leaf.SetParent(nullptr, false); }},
+        {"root under the other", [](Chain& c) { c.root.SetParent(&c.other, true); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.change);
+        eng::ResetProcessState();
+        eng::Engine engine;
+        auto& root = engine.CreateObject("Root").transform();
+        auto& mid = root.gameObject().AddChild("Mid").transform();
+        auto& leaf = mid.gameObject().AddChild("Leaf").transform();
+        auto& other = engine.CreateObject("Other").transform();
+        root.SetLocalPosition({1, 2, 3});
+        root.SetLocalRotation(eng::QuatFromEuler({0, 30, 0}));
+        mid.SetLocalPosition({0, 1, 4});
+        mid.SetLocalScale({1.5f, 1.5f, 1.5f});
+        leaf.SetLocalPosition({2, 0, 0});
+        leaf.SetLocalRotation(eng::QuatFromEuler({10, 0, 0}));
+        other.SetLocalPosition({-6, 0, 1});
+        other.SetLocalRotation(eng::QuatFromEuler({0, -90, 0}));
+        other.SetLocalScale({3, 3, 3});
+        // Read first, so that what is remembered is what could go stale.
+        for (eng::Transform* t : {&root, &mid, &leaf, &other}) {
+            (void)t->LocalToWorld();
+            (void)t->Rotation();
+        }
+        Chain chain{root, mid, leaf, other};
+        k.apply(chain);
+        // The leaf's world values, composed afresh from the local values up its chain.
+        glm::mat4 m(1.0f);
+        glm::quat q(1, 0, 0, 0);
+        for (const eng::Transform* t = &leaf; t; t = t->Parent()) {
+            m = glm::translate(glm::mat4(1.0f), t->LocalPosition()) *
+                glm::mat4_cast(t->LocalRotation()) * glm::scale(glm::mat4(1.0f), t->LocalScale()) *
+                m;
+            q = t->LocalRotation() * q;
+        }
+        ExpectNear(leaf.Position(), glm::vec3(m[3]));
+        ExpectNear(leaf.TransformPoint({1, 1, 1}), glm::vec3(m * glm::vec4(1, 1, 1, 1)));
+        ExpectNear(leaf.Forward(), glm::normalize(q) * glm::vec3(0, 0, 1));
+    }
 }
 
 TEST(TransformTest, LookAtFacesTheTargetAndIgnoresItsOwnPosition) {

@@ -188,6 +188,30 @@ int ClosedPort() {
     return ntohs(addr.sin_port);
 }
 
+// A port that takes connections (the kernel completes them) and never answers.
+class SilentPort {
+public:
+    SilentPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd_, 8);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentPort() { ::close(fd_); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 class HttpClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -458,20 +482,45 @@ TEST_F(HttpClientTest, AfterTheWaitForExchangesInFlightOneDrainDeliversEveryAnsw
     HttpClient client;
     HttpClient impatient;
     impatient.SetTimeout(200ms);
-    Answer hello, slow, refused;
+    SilentPort silent;
+    Answer held, hello, slow, refused;
+    // One request at a time on a client: the held one keeps the other two in flight, however
+    // fast or slow the machine is.
+    client.Get(server_.Url("/slow"), held.Callback());
     client.Get(server_.Url("/hello"), hello.Callback());
     client.Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", refused.Callback());
-    impatient.Get(server_.Url("/slow"), slow.Callback());  // answered only after its time-out
     EXPECT_EQ(HttpClient::InFlight(), 3);
+    impatient.Get(silent.Url(), slow.Callback());  // never answered: ends at its time-out
+    server_.Release();
 
     ASSERT_TRUE(HttpClient::WaitWhileInFlight());
     EXPECT_EQ(HttpClient::InFlight(), 0);
     EXPECT_FALSE(hello.Arrived()) << "answers still wait for the frame loop's drain";
     MainThread::Drain();
-    ASSERT_TRUE(hello.Arrived() && slow.Arrived() && refused.Arrived());
+    ASSERT_TRUE(held.Arrived() && hello.Arrived() && slow.Arrived() && refused.Arrived());
+    EXPECT_EQ(held.response->body, "late");
     EXPECT_EQ(hello.response->body, "hi there");
     EXPECT_NE(slow.response->error.find("time-out"), std::string::npos) << slow.response->error;
     EXPECT_FALSE(refused.response->ok);
+}
+
+// Answers and the main thread's own posts run in the order they were asked for, whichever
+// exchange ends first: a scripted run plays the same on a fast or a slow machine.
+TEST_F(HttpClientTest, ADrainRunsAnswersInTheOrderTheirRequestsWereMade) {
+    HttpClient slowClient;
+    HttpClient quickClient;
+    std::vector<std::string> order;
+    slowClient.Get(server_.Url("/slow"), [&](const HttpResponse&) { order.push_back("slow"); });
+    quickClient.Get(server_.Url("/hello"), [&](const HttpResponse&) { order.push_back("quick"); });
+    MainThread::Post([&] { order.push_back("posted"); });
+    ASSERT_TRUE(server_.WaitForSlowRequest(10s));
+    const auto deadline = Clock::now() + 10s;  // the quick answer comes back first
+    while (HttpClient::InFlight() > 1 && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(HttpClient::InFlight(), 1);
+    server_.Release();
+    ASSERT_TRUE(HttpClient::WaitWhileInFlight());
+    EXPECT_EQ(MainThread::Drain(), 3);
+    EXPECT_EQ(order, (std::vector<std::string>{"slow", "quick", "posted"}));
 }
 
 TEST_F(HttpClientTest, ExchangesOfADestroyedClientAreNoLongerInFlight) {
