@@ -21,6 +21,7 @@
 #include "content/course_lists.h"
 #include "content/pose_sheet.h"
 #include "content/scenes.h"
+#include "content/sounds.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio.h"
 #include "engine/base/console_markup.h"
@@ -54,7 +55,7 @@ void Usage() {
         << "usage: torusrun [--headless] [--frames N] [--data DIR] [--screenshot FILE]\n"
            "                [--tap X,Y@F] [--drag X,Y,DX,DY@F] [--course NAME] [--autopilot]\n"
            "                [--debug] [--verbose] [--network MODE] [--mute] [--notch]\n"
-           "                [--seed N] [--help]\n"
+           "                [--seed N] [--until-home] [--help]\n"
            "  --headless         run without a window; each level starts by itself a second\n"
            "                     after its start screen shows, and the run prints each level\n"
            "  --frames N         frames to run, then quit (headless default 300, ten seconds of\n"
@@ -83,6 +84,8 @@ void Usage() {
            "  --notch            play on a notched phone's screen: a notch at the top and a\n"
            "                     home bar at the bottom, which the panels keep clear of\n"
            "  --seed N           seed of the game's random source (bots, gems, prizes)\n"
+           "  --until-home       quit as soon as the first frame of the home screen is shown,\n"
+           "                     saying on stderr how long after launch (start-up timing)\n"
            "  --help             this text\n"
            "In the window: tap (click) the middle of the screen to start, drag to steer (or\n"
            "arrow keys / WASD), F3 shows or hides the debug panel, F11 full screen.\n";
@@ -142,6 +145,7 @@ struct Options {
     bool mute = false;
     bool notch = false;
     std::optional<std::uint32_t> seed;
+    bool untilHome = false;
 };
 
 // Parses the command line; nullopt after printing why (or after --help, with `exitCode` 0).
@@ -210,6 +214,8 @@ std::optional<Options> Parse(int argc, char** argv, int& exitCode) {
             o.poseSheet = true;
         } else if (arg == "--notch") {
             o.notch = true;
+        } else if (arg == "--until-home") {
+            o.untilHome = true;
         } else if (arg == "--seed" && hasValue) {
             char* end = nullptr;
             const unsigned long long seed = std::strtoull(argv[++i], &end, 10);
@@ -492,7 +498,9 @@ void ChooseNetwork(const Options& o, eng::Engine& engine) {
 int RunHeadless(const Options& o) {
     const long frames = o.frames > 0 ? o.frames : 300;
     eng::Engine engine;
-    content::SetUpEngine(engine);
+    // Nothing is ever heard here: the sounds started are still recorded, their samples never
+    // made.
+    content::SetUpEngine(engine, content::SoundSamples::Skipped);
     if (o.seed) engine.random().Seed(*o.seed);
     ChooseNetwork(o, engine);
     if (o.notch) SimulateNotch(engine);
@@ -554,6 +562,7 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
     bool quit = false;
     long frame = 0;
     bool gameSceneDrawn = false;
+    bool soundLookedFor = o.mute;
     Clock::time_point last = Clock::now();
     while (!quit) {
         SDL_Event e;
@@ -611,6 +620,18 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
         if (!gameSceneDrawn && drawing == content::kGameScene) {
             gameSceneDrawn = true;
             std::cout << "game scene drawn " << sinceLaunch() << " ms after launch\n";
+            // Unbuffered, and before anything else is done: the start-up benchmark times to it.
+            if (o.untilHome) {
+                std::cerr << "home screen shown " << sinceLaunch() << " ms after launch\n";
+                break;
+            }
+        }
+        // Looking for a sound device takes a tenth of a second, which the first frames need
+        // more: it opens once the home screen is up, or after a second of the loading scene
+        // (so a player answering the consent panel hears its buttons).
+        if (!soundLookedFor && (gameSceneDrawn || frame >= 30)) {
+            soundLookedFor = true;
+            eng::Audio::OpenDevice();
         }
         if (engine.QuitRequested() || (scripted && frame >= o.frames)) break;
         const int fps = engine.screen().TargetFrameRate();
@@ -665,6 +686,9 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<eng::gl::Window> window;
     if (!options->headless) {
+        // Made while the window and its graphics open (most of which is waiting on the
+        // display and the driver): the scenes register them.
+        content::PrepareSounds();
         std::string why;
         if (eng::gl::Window::DisplayAvailable(&why)) window = eng::gl::Window::Open({}, &why);
         if (!window)
@@ -673,8 +697,8 @@ int main(int argc, char** argv) {
     std::cout << "Torus Run " << TORUS_VERSION << (window ? "" : " (headless)") << "\n"
               << "data folder: " << eng::DataFolder::Path().string() << "\n";
     if (window) {
-        // Sound only with the window: a headless run never opens an audio device.
-        if (!options->mute) eng::Audio::OpenDevice();
+        // Sound only with the window (RunWindowed opens the device): a headless run never
+        // opens one.
         const int status = RunWindowed(*options, *window, launched);
         eng::Audio::CloseDevice();
         return status;

@@ -1,7 +1,7 @@
 // The game scene drawn at the phone's 828 x 1792 under whatever OpenGL the display offers (the
 // software rasteriser under Xvfb): the time of each frame (median and 95th percentile, the
 // graphics card's work included), the same frames headless for comparison, and the time from
-// launching the game to its first drawn frame.
+// launching the game to its home screen's first frame against a bare window's first frame.
 //
 //   xvfb-run -a -s '-screen 0 1280x1024x24' build/bin/torus_bench --benchmark_filter=Render
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "child_process.h"
 #include "content/scenes.h"
 #include "engine/base/process_state.h"
 #include "engine/core/engine.h"
@@ -108,54 +109,66 @@ void BM_RenderGameSceneFrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderGameSceneFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(300);
 
-// From launch to the first frame of the game scene on screen (the start screen; the loading
-// scene's frame comes before it): the real executable started afresh each time (a new process:
-// loading, the window and its context, the shaders, the scenes, the font), timed until it
-// reports that frame drawn.
+// From launch to the first frame of the home screen on screen, against a bare SDL window
+// (torus-bare-window: a window of the same size with the same OpenGL context, cleared and
+// swapped once). In every iteration both are started afresh the same way, one after the other
+// (which one goes first alternates, so the machine's load falls on both alike), and each is
+// timed from its launch to the line it writes on stderr right after that frame's swap.
+//
+// The game starts as a returning player's does: the consent was answered in an untimed run of
+// the same data folder before the loop (the consent panel and the splash's fades are the
+// design's waits, not start-up), the connectivity check answers "online" and the configuration
+// service's address is a closed port here, so its exchanges end at once. What is timed is the
+// game's own start: the process and its libraries, the window and its context, the engine, the
+// loading scene's first frame, the game scene's build and its first frame, the home screen
+// (the start screen with the level banner and START).
+//
+// Counters: the medians of both in milliseconds and `ratio`, the game's over the bare window's.
 void BM_RenderLaunchToStartScreen(benchmark::State& state) {
-    // The game sits beside the benchmarks in the build's bin folder.
-    std::error_code ec;
-    const std::filesystem::path game =
-        std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "torusrun";
-    if (ec || !std::filesystem::exists(game)) {
-        state.SkipWithError("no torusrun beside the benchmarks: build it first");
+    const auto game = bench::BesideBenchmarks("torusrun");
+    const auto bare = bench::BesideBenchmarks("torus-bare-window");
+    if (!game || !bare) {
+        state.SkipWithError("build torusrun and torus-bare-window beside the benchmarks first");
         return;
     }
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("torus-bench-" + std::to_string(::getpid()));
-    const std::string cmd =
-        "exec " + game.string() + " --frames 3 --data " + data.string() + " 2>&1";
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) {
-            state.SkipWithError("the game did not start");
-            return;
-        }
-        std::array<char, 512> line{};
-        bool drawn = false, headless = false;
-        while (std::fgets(line.data(), static_cast<int>(line.size()), pipe)) {
-            const std::string_view l(line.data());
-            if (l.find("game scene drawn") != std::string_view::npos) {
-                drawn = true;
-                break;
-            }
-            headless = headless || l.find("no display available") != std::string_view::npos;
-        }
-        const auto t1 = Clock::now();
-        state.PauseTiming();  // the rest of the run and its exit are not start-up
-        while (std::fgets(line.data(), static_cast<int>(line.size()), pipe)) {
-        }
-        ::pclose(pipe);
-        state.ResumeTiming();
-        if (!drawn) {
-            state.SkipWithError(headless ? "no display: run under xvfb-run"
-                                         : "the game drew no frame");
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    const std::vector<std::string> env{"KITEFLY_SERVICE_URL=http://127.0.0.1:9"};
+    const std::vector<std::string> gameArgs{"--until-home", "--frames", "300",        "--network",
+                                            "online",       "--data",   data.string()};
+    // The first start answers the consent panel, as the player did once.
+    const bench::ChildRun first = bench::RunChild(*game, gameArgs, "home screen shown", env);
+    if (!first.marked) {
+        state.SkipWithError(
+            ("the game showed no home screen (run under xvfb-run): " + first.error).c_str());
+        return;
     }
+    std::vector<double> gameMs, bareMs;
+    bool gameFirst = false;
+    for (auto _ : state) {
+        bench::ChildRun g, b;
+        gameFirst = !gameFirst;
+        if (gameFirst) g = bench::RunChild(*game, gameArgs, "home screen shown", env);
+        b = bench::RunChild(*bare, {}, "first frame swapped", env);
+        if (!gameFirst) g = bench::RunChild(*game, gameArgs, "home screen shown", env);
+        if (!g.marked || !b.marked) {
+            state.SkipWithError(("no frame shown: " + g.error + b.error).c_str());
+            break;
+        }
+        gameMs.push_back(g.secondsToMark * 1e3);
+        bareMs.push_back(b.secondsToMark * 1e3);
+        state.SetIterationTime(g.secondsToMark);
+    }
+    std::error_code ec;
     std::filesystem::remove_all(data, ec);
+    if (gameMs.empty()) return;
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["game_ms"] = median(gameMs);
+    state.counters["bare_ms"] = median(bareMs);
+    state.counters["ratio"] = median(gameMs) / median(bareMs);
 }
 BENCHMARK(BM_RenderLaunchToStartScreen)
     ->Unit(benchmark::kMillisecond)

@@ -41,14 +41,14 @@
 
 namespace content {
 
-void SetUpEngine(eng::Engine& engine) {
+void SetUpEngine(eng::Engine& engine, SoundSamples samples) {
     game::RegisterProcessState();
     KiteflySdk::RegisterProcessState();
     // The shared materials carry the colours a race wrote into them: a fresh process has none.
     eng::ProcessState::Register("SharedAssets", &ResetAssets);
     // Before anything draws: the atlas asks the sprite set for a sprite when it first meets it.
     RegisterSprites();
-    RegisterSounds();
+    if (samples == SoundSamples::Made) RegisterSounds();
     InstallClickSound(engine);
     eng::ObjectPool::Of(engine);
     eng::Tweens(engine);

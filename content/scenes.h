@@ -12,8 +12,12 @@ constexpr int kGameScene = 1;
 // The game scene on a small hand-made start area instead of a course (tests, tools).
 constexpr int kPlaygroundScene = 2;
 
+// Whether the sounds' samples are made. A run that can never be heard (headless) skips the
+// synthesis and its 2.6 MB; the sounds it starts are still recorded by name.
+enum class SoundSamples { Made, Skipped };
+
 // Adds the systems every run needs and registers both scenes.
-void SetUpEngine(eng::Engine& engine);
+void SetUpEngine(eng::Engine& engine, SoundSamples samples = SoundSamples::Made);
 void BuildLoadingScene(eng::Engine& engine);
 void BuildGameScene(eng::Engine& engine);
 // The start area the game scene races on until courses are loaded.

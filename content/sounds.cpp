@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <numbers>
 #include <string>
 
@@ -245,9 +246,34 @@ eng::Sound MakeSound(std::string_view name) {
     return {};
 }
 
+namespace {
+
+// The sounds PrepareSounds is generating, in the order of kMakers; taken once.
+std::future<std::vector<eng::Sound>>& Pending() {
+    static std::future<std::vector<eng::Sound>> pending;
+    return pending;
+}
+
+}  // namespace
+
+void PrepareSounds() {
+    auto& pending = Pending();
+    if (pending.valid() || eng::Audio::Has(kMakers[0].name)) return;
+    // The makers share nothing (each has its own noise source), so they may run anywhere.
+    pending = std::async(std::launch::async, [] {
+        std::vector<eng::Sound> made;
+        for (const Maker& m : kMakers) made.push_back(m.make());
+        return made;
+    });
+}
+
 void RegisterSounds() {
-    for (const Maker& m : kMakers) {
-        if (!eng::Audio::Has(m.name)) eng::Audio::Register(std::string(m.name), m.make());
+    std::vector<eng::Sound> made;
+    if (auto& pending = Pending(); pending.valid()) made = pending.get();
+    for (std::size_t i = 0; i < std::size(kMakers); ++i) {
+        const Maker& m = kMakers[i];
+        if (eng::Audio::Has(m.name)) continue;
+        eng::Audio::Register(std::string(m.name), i < made.size() ? std::move(made[i]) : m.make());
     }
 }
 

@@ -14,8 +14,12 @@ class Engine;
 namespace content {
 
 // Generates every sound and registers it with eng::Audio; once per process (the bank outlives
-// the process reset), so later calls cost a look-up.
+// the process reset), so later calls cost a look-up. Takes what PrepareSounds made, waiting
+// for it if need be.
 void RegisterSounds();
+// Starts generating the sounds on a worker thread, so that a program can do it while it opens
+// its window (the game calls it first thing); RegisterSounds then only registers them.
+void PrepareSounds();
 
 // Plays "button" on every click of an interface button or toggle of this engine.
 void InstallClickSound(eng::Engine& engine);

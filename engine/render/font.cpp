@@ -30,7 +30,10 @@ std::unique_ptr<Font> Font::Load(const std::filesystem::path& path, std::string*
         return nullptr;
     }
     impl->em_scale = stbtt_ScaleForMappingEmToPixels(&impl->info, 1.0f);
+    std::uint64_t digest = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char b : impl->data) digest = (digest ^ b) * 1099511628211ull;
     std::unique_ptr<Font> font(new Font(std::move(impl), path.stem().string()));
+    font->digest_ = digest;
     return font;
 }
 

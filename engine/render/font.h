@@ -29,6 +29,8 @@ public:
     ~Font();
 
     const std::string& name() const { return name_; }
+    // A digest of the font file's bytes: tells whether this is the font glyphs were baked from.
+    std::uint64_t Digest() const { return digest_; }
 
     // In ems (multiply by the font size). Descent is negative, below the baseline.
     float Ascent() const { return ascent_; }
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::string name_;
     float ascent_ = 0.8f, descent_ = -0.2f, line_gap_ = 0.0f;
+    std::uint64_t digest_ = 0;
 };
 
 // Fonts by name, loaded on first use. The empty name and "Default" are the game's font.

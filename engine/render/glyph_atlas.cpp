@@ -1,17 +1,35 @@
 #include "engine/render/glyph_atlas.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/base/log.h"
+#include "engine/render/baked_glyphs.h"
 #include "engine/render/sprite_set.h"
 
 namespace eng {
 namespace {
 constexpr int kGap = 2;  // pixels between blocks, so filtering never bleeds across
-}
 
-GlyphAtlas::GlyphAtlas(int size) : size_(std::max(size, 64)) {
-    pixels_.assign(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_) * 4, 0);
+// The field baked when the game was built, when this is the font it was baked from.
+const BakedGlyph* Baked(const Font& font, char32_t c) {
+    const BakedGlyphs& baked = BakedFontGlyphs();
+    if (baked.glyphs.empty() || baked.fontDigest != font.Digest() ||
+        baked.fieldSize != GlyphAtlas::kFieldSize || baked.padding != GlyphAtlas::kFieldPadding) {
+        return nullptr;
+    }
+    const auto it = std::lower_bound(
+        baked.glyphs.begin(), baked.glyphs.end(), c,
+        [](const BakedGlyph& g, char32_t codepoint) { return g.codepoint < codepoint; });
+    return it != baked.glyphs.end() && it->codepoint == c ? &*it : nullptr;
+}
+}  // namespace
+
+GlyphAtlas::GlyphAtlas(int size)
+    : size_(std::max(size, 64)),
+      pixels_(static_cast<std::uint8_t*>(
+          std::calloc(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_), 4))) {
+    if (!pixels_) throw std::bad_alloc();
     const std::vector<std::uint8_t> white(8 * 8 * 4, 255);
     white_ = Store(8, 8, white.data(), false);
     // Sample the middle of the patch so filtering sees white all round.
@@ -54,8 +72,7 @@ AtlasEntry GlyphAtlas::Store(int w, int h, const std::uint8_t* src, bool alphaOn
                 pixels_[o] = pixels_[o + 1] = pixels_[o + 2] = 255;
                 pixels_[o + 3] = src[static_cast<std::size_t>(y * w + x)];
             } else {
-                std::copy_n(src + static_cast<std::size_t>((y * w + x) * 4), 4,
-                            pixels_.begin() + static_cast<std::ptrdiff_t>(o));
+                std::copy_n(src + static_cast<std::size_t>((y * w + x) * 4), 4, pixels_.get() + o);
             }
         }
     }
@@ -63,12 +80,15 @@ AtlasEntry GlyphAtlas::Store(int w, int h, const std::uint8_t* src, bool alphaOn
     e.uvMin = {static_cast<float>(at.x) / s, static_cast<float>(at.y) / s};
     e.uvMax = {static_cast<float>(at.x + w) / s, static_cast<float>(at.y + h) / s};
     e.pixels = {w, h};
+    // The gap below goes with the block: filtering at its edge reads those rows, and a copy
+    // of the atlas made from its dirty rows has them no other way.
+    const int last = std::min(size_, at.y + h + kGap);
     if (dirty_last_ <= dirty_first_) {
         dirty_first_ = at.y;
-        dirty_last_ = at.y + h;
+        dirty_last_ = last;
     } else {
         dirty_first_ = std::min(dirty_first_, at.y);
-        dirty_last_ = std::max(dirty_last_, at.y + h);
+        dirty_last_ = std::max(dirty_last_, last);
     }
     return e;
 }
@@ -76,13 +96,22 @@ AtlasEntry GlyphAtlas::Store(int w, int h, const std::uint8_t* src, bool alphaOn
 const AtlasEntry* GlyphAtlas::Glyph(const Font& font, char32_t c) {
     const auto key = std::make_tuple(&font, c);
     if (const auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
-    const Font::GlyphField field =
-        font.RenderField(c, static_cast<float>(kFieldSize), kFieldPadding);
+    Font::GlyphField field;
+    const std::uint8_t* pixels = nullptr;
+    if (const BakedGlyph* baked = Baked(font, c)) {
+        field.width = baked->width;
+        field.height = baked->height;
+        field.offset = {baked->offsetX, baked->offsetY};
+        pixels = BakedFontGlyphs().pixels + baked->at;
+    } else {
+        field = font.RenderField(c, static_cast<float>(kFieldSize), kFieldPadding);
+        pixels = field.pixels.data();
+    }
     AtlasEntry e;
     if (field.width == 0 || field.height == 0) {
         e.empty = true;
     } else {
-        e = Store(field.width, field.height, field.pixels.data(), true);
+        e = Store(field.width, field.height, pixels, true);
         const float em = static_cast<float>(kFieldSize);
         e.offset = field.offset / em;
         e.size = glm::vec2(field.width, field.height) / em;

@@ -3,7 +3,10 @@
 // for plain quads, glyph distance fields (in alpha, on white) and sprites, packed in shelves
 // as they are first asked for. The renderer uploads what changed since it last looked.
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -34,7 +37,11 @@ public:
     explicit GlyphAtlas(int size = 1024);
 
     int Size() const { return size_; }
-    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+    // Rows from the top, RGBA; untouched parts are transparent black.
+    std::span<const std::uint8_t> Pixels() const {
+        return {pixels_.get(),
+                static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_) * 4};
+    }
 
     const AtlasEntry& White() const { return white_; }
     // Never null; `empty` when there is nothing to draw (a space, or the atlas is full).
@@ -51,8 +58,13 @@ private:
     bool Allocate(int w, int h, glm::ivec2& at);
     AtlasEntry Store(int w, int h, const std::uint8_t* rgba, bool alphaOnly);
 
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
     int size_;
-    std::vector<std::uint8_t> pixels_;
+    // Zeroed by calloc, whose large blocks are fresh pages the system only backs with memory
+    // where the atlas writes: most of a 4 MB atlas stays empty.
+    std::unique_ptr<std::uint8_t[], Free> pixels_;
     AtlasEntry white_;
     std::map<std::tuple<const Font*, char32_t>, AtlasEntry> glyphs_;
     std::map<std::string, AtlasEntry, std::less<>> sprites_;

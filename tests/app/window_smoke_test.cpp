@@ -107,6 +107,18 @@ TEST_F(WindowSmokeTest, TheGameRunsInItsWindowAndItsScreenshotShowsThePicture) {
     EXPECT_GT(Colours(race, w, h), 64) << played.out;
 }
 
+// The start-up benchmark's option: the run ends on the home screen's first frame and says
+// when it was shown, however many frames were asked for.
+TEST_F(WindowSmokeTest, UntilHomeQuitsOnTheHomeScreensFirstFrame) {
+    if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed: no windowed run";
+    const Outcome r = Windowed("--network online --frames 300 --until-home");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("home screen shown "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("in scene 'Game'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("level started: no"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("ran 300 frames"), std::string::npos) << r.out;
+}
+
 TEST_F(WindowSmokeTest, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
     const Outcome r = Shell(noDisplay + Game() + " --frames 40 --data " + (dir_ / "data").string());

@@ -26,6 +26,7 @@ namespace eng::gl {
     X(FrontFace, PFNGLFRONTFACEPROC)                               \
     X(PixelStorei, PFNGLPIXELSTOREIPROC)                           \
     X(ReadPixels, PFNGLREADPIXELSPROC)                             \
+    X(ReadBuffer, PFNGLREADBUFFERPROC)                             \
     X(Finish, PFNGLFINISHPROC)                                     \
     X(GenBuffers, PFNGLGENBUFFERSPROC)                             \
     X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                       \

@@ -105,13 +105,14 @@ GlRenderer::GlRenderer(Engine& engine, Window& window)
     atlas_texture_ = Texture(gl_);
     gl_.BindTexture(GL_TEXTURE_2D, atlas_texture_.id());
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Made empty: the frames upload the rows the atlas fills (UploadAtlas), so the parts never
+    // filled are never copied (nor, with a software driver, backed by memory).
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_.Size(), atlas_.Size(), 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, atlas_.Pixels().data());
+                   GL_UNSIGNED_BYTE, nullptr);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    atlas_.TakeDirtyRows();
     ready_ = true;
 }
 
@@ -331,13 +332,24 @@ void GlRenderer::Present() {
     gl_.Clear(GL_COLOR_BUFFER_BIT);
     // The letterbox is centred, so it is the same measured from the top or the bottom.
     const ScreenRect box = Letterbox(glm::vec2(drawable), glm::vec2(screen_.width, screen_.height));
-    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, screen_.framebuffer.id());
-    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl_.BlitFramebuffer(
-        0, 0, screen_.width, screen_.height, static_cast<GLint>(std::lround(box.x)),
-        static_cast<GLint>(std::lround(box.y)), static_cast<GLint>(std::lround(box.x + box.width)),
-        static_cast<GLint>(std::lround(box.y + box.height)), GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    const auto x0 = static_cast<GLint>(std::lround(box.x)),
+               y0 = static_cast<GLint>(std::lround(box.y));
+    gl_.Viewport(x0, y0, static_cast<GLint>(std::lround(box.x + box.width)) - x0,
+                 static_cast<GLint>(std::lround(box.y + box.height)) - y0);
+    // Drawn with a program of ours rather than blitted: the same bilinear scaling, but a
+    // software driver compiles its own blit shaders afresh in every process (a tenth of a
+    // second before the first frame shows), while ours come from its shader cache.
+    const Program& p = programs_.present;
+    gl_.UseProgram(p.id());
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_BLEND);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.BindVertexArray(empty_vao_.id());
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, screen_.color.id());
+    gl_.Uniform1i(p.Uniform("uTexture"), 0);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl_.BindVertexArray(0);
     window_.Swap();
 }
 

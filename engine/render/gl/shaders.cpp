@@ -204,6 +204,15 @@ void main() {
 }
 )";
 
+constexpr const char* kPresentFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv);
+}
+)";
+
 std::string Join(const char* a, const char* b, const char* c) { return std::string(a) + b + c; }
 
 }  // namespace
@@ -231,7 +240,9 @@ bool Programs::Build(const Api& gl, std::string* error) {
                             spriteAttributes, error);
     if (!sprite) return false;
     filter = Program::Build(gl, "filter", kFullScreenVertex, kFilterFragment, {}, error);
-    return static_cast<bool>(filter);
+    if (!filter) return false;
+    present = Program::Build(gl, "present", kFullScreenVertex, kPresentFragment, {}, error);
+    return static_cast<bool>(present);
 }
 
 }  // namespace eng::gl

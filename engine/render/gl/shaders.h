@@ -17,11 +17,12 @@ enum Attribute : GLuint {
 };
 
 struct Programs {
-    Program mesh;    // lit, unlit and normals shading of meshes
-    Program hull;    // the inverted-hull outline
-    Program sky;     // the gradient sky behind everything
-    Program sprite;  // interface, 3D texts and particles
-    Program filter;  // blur passes and copies of a texture
+    Program mesh;     // lit, unlit and normals shading of meshes
+    Program hull;     // the inverted-hull outline
+    Program sky;      // the gradient sky behind everything
+    Program sprite;   // interface, 3D texts and particles
+    Program filter;   // blur passes and copies of a texture
+    Program present;  // the picture shown in the window (a plain bilinear copy)
 
     // False, with the first failure in `error`, when a program does not build.
     bool Build(const Api& gl, std::string* error);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
@@ -10,6 +11,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
+#include "engine/render/baked_glyphs.h"
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/png.h"
 #include "engine/render/sprite_paint.h"
@@ -45,6 +47,31 @@ TEST_F(AtlasTest, GlyphsAndSpritesArePackedOnceAndTheChangedRowsReported) {
     const auto wx = static_cast<std::size_t>(atlas.White().uvMin.x * 512),
                wy = static_cast<std::size_t>(atlas.White().uvMin.y * 512);
     EXPECT_EQ(px[(wy * 512 + wx) * 4 + 3], 255);
+}
+
+// The fields baked into the build are the ones the font renders, so text looks the same
+// whether a glyph came baked or was rendered when first drawn.
+TEST_F(AtlasTest, BakedGlyphFieldsAreTheFontsOwn) {
+    const eng::BakedGlyphs& baked = eng::BakedFontGlyphs();
+    ASSERT_EQ(baked.fontDigest, font->Digest()) << "the build baked another font file";
+    EXPECT_EQ(baked.fieldSize, eng::GlyphAtlas::kFieldSize);
+    EXPECT_EQ(baked.padding, eng::GlyphAtlas::kFieldPadding);
+    for (const char32_t c : {U' ', U'!', U'0', U'A', U'g', U'~'}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        const auto it = std::find_if(baked.glyphs.begin(), baked.glyphs.end(),
+                                     [c](const eng::BakedGlyph& g) { return g.codepoint == c; });
+        ASSERT_NE(it, baked.glyphs.end());
+        const eng::Font::GlyphField field = font->RenderField(
+            c, static_cast<float>(eng::GlyphAtlas::kFieldSize), eng::GlyphAtlas::kFieldPadding);
+        EXPECT_EQ(glm::ivec2(it->width, it->height), glm::ivec2(field.width, field.height));
+        EXPECT_EQ(glm::vec2(it->offsetX, it->offsetY), field.offset);
+        EXPECT_TRUE(std::equal(field.pixels.begin(), field.pixels.end(), baked.pixels + it->at));
+    }
+    // A glyph from outside the baked set is rendered as before.
+    eng::GlyphAtlas atlas(512);
+    const eng::AtlasEntry* e = atlas.Glyph(*font, U'\u00e9');
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(e->empty);
 }
 
 TEST_F(AtlasTest, AFullAtlasDrawsNothingMoreInsteadOfOverwriting) {

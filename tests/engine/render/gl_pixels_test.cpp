@@ -139,6 +139,35 @@ TEST_F(GlPixelsTest, MeshesShowInTheirMaterialsColourFacingTheCamera) {
     EXPECT_EQ(At(100, 200), glm::ivec4(0, 0, 255, 255));
 }
 
+// The window shows the picture scaled to fit, centred, with black bars on the other sides.
+TEST_F(GlPixelsTest, TheWindowShowsThePictureLetterboxed) {
+    if (Delegated()) return;
+    camera->backgroundColor = {1, 0, 0, 1};
+    Frame();
+    const eng::gl::Api& gl = window->gl();
+    const glm::ivec2 size = window->DrawableSize();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.ReadBuffer(GL_BACK);  // what the last swap put on screen
+    auto pixel = [&](int x, int y) {
+        std::uint8_t p[4] = {};
+        gl.ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return glm::ivec4(p[0], p[1], p[2], 255);
+    };
+    // The portrait window is narrower than the 1:2 picture: it fills the width, bars above
+    // and below.
+    ASSERT_LT(size.x * 2, size.y);
+    const int bar = (size.y - size.x * 2) / 2;
+    ASSERT_GT(bar, 4);
+    for (const glm::ivec2 at :
+         {size / 2, glm::ivec2(1, size.y / 2), glm::ivec2(size.x - 2, bar + 2),
+          glm::ivec2(size.x / 2, size.y - bar - 3)}) {
+        EXPECT_EQ(pixel(at.x, at.y), glm::ivec4(255, 0, 0, 255)) << at.x << ", " << at.y;
+    }
+    for (const glm::ivec2 at : {glm::ivec2(size.x / 2, 1), glm::ivec2(1, size.y - 2)}) {
+        EXPECT_EQ(pixel(at.x, at.y), glm::ivec4(0, 0, 0, 255)) << at.x << ", " << at.y;
+    }
+}
+
 TEST_F(GlPixelsTest, OutlinesRimTheMeshInTheirColour) {
     if (Delegated()) return;
     auto& box = Box({0, 0, 0}, {1, 1, 1, 1});
