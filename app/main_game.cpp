@@ -686,11 +686,14 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<eng::gl::Window> window;
     if (!options->headless) {
-        // Made while the window and its graphics open (most of which is waiting on the
-        // display and the driver): the scenes register them.
-        content::PrepareSounds();
         std::string why;
-        if (eng::gl::Window::DisplayAvailable(&why)) window = eng::gl::Window::Open({}, &why);
+        if (eng::gl::Window::DisplayAvailable(&why)) {
+            // Made while the window and its graphics open (most of which is waiting on the
+            // display and the driver): the scenes register them. Without a display the run
+            // is headless and never makes them.
+            content::PrepareSounds();
+            window = eng::gl::Window::Open({}, &why);
+        }
         if (!window)
             std::cout << "torusrun: no display available (" << why << "); running headless\n";
     }

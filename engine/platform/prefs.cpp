@@ -122,7 +122,18 @@ fs::path MoveAside(const fs::path& path, std::string& error) {
     return target;
 }
 
-// Printable ASCII but space and '%' as it is, every other byte as %XX: one journal field.
+std::string JournalValue(const KeyValueStore::Value& value) {
+    if (const int* i = std::get_if<int>(&value)) return "int " + std::to_string(*i);
+    if (const float* f = std::get_if<float>(&value)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "float %.9g", static_cast<double>(*f));
+        return buf;
+    }
+    return "text " + JournalField(std::get<std::string>(value));
+}
+
+}  // namespace
+
 std::string JournalField(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -138,18 +149,6 @@ std::string JournalField(std::string_view text) {
     }
     return out;
 }
-
-std::string JournalValue(const KeyValueStore::Value& value) {
-    if (const int* i = std::get_if<int>(&value)) return "int " + std::to_string(*i);
-    if (const float* f = std::get_if<float>(&value)) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "float %.9g", static_cast<double>(*f));
-        return buf;
-    }
-    return "text " + JournalField(std::get<std::string>(value));
-}
-
-}  // namespace
 
 struct KeyValueStore::Impl {
     fs::path path;

@@ -71,6 +71,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The journal's spelling of a key or text: printable ASCII but space and '%' as it is, every
+// other byte as %XX (what a journal checker compares against).
+std::string JournalField(std::string_view text);
+
 class Prefs {
 public:
     static KeyValueStore& Store();

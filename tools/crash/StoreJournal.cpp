@@ -45,21 +45,6 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 }  // namespace
 
-std::string JournalField(std::string_view text) {
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c > 0x20 && c < 0x7f && c != '%') {
-            out += ch;
-        } else {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        }
-    }
-    return out;
-}
-
 JournalCheck CheckJournal(const StoreSnapshot& before, std::string_view journal,
                           const StoreSnapshot& after) {
     JournalCheck r;
@@ -150,7 +135,7 @@ std::optional<StoreSnapshot> ReadStore(const std::filesystem::path& file, std::s
             std::snprintf(buf, sizeof buf, "float %.9g", static_cast<double>(*f));
             out[e.key] = buf;
         } else {
-            out[e.key] = "text " + JournalField(std::get<std::string>(e.value));
+            out[e.key] = "text " + eng::JournalField(std::get<std::string>(e.value));
         }
     }
     return out;

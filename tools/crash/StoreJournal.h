@@ -42,7 +42,4 @@ std::optional<StoreSnapshot> ReadStore(const std::filesystem::path& file, std::s
 // SQLite's full integrity check of a database file: "ok", or what it found.
 std::string IntegrityCheck(const std::filesystem::path& file);
 
-// The journal's spelling of a text: printable ASCII but space and '%' as is, else %XX.
-std::string JournalField(std::string_view text);
-
 }  // namespace crash
