@@ -1,10 +1,10 @@
 // torusrun-crash: kills headless autopilot games with SIGKILL at moments spread over a run and
 // checks each save afterwards (make crash-test).
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "tools/crash/CrashRun.h"
+#include "tools/loadtest/CommandLine.h"
 #include "tools/loadtest/ServiceProcess.h"
 
 namespace {
@@ -26,12 +26,6 @@ void Usage() {
            "the next start on the folder must exit 0 without an error line a fresh start lacks.\n";
 }
 
-bool Number(const char* text, long lo, long hi, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end && *end == '\0' && end != text && value >= lo && value <= hi;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,30 +33,23 @@ int main(int argc, char** argv) {
     o.game = loadtest::ServiceProcess::Beside("torusrun");
     o.service = loadtest::ServiceProcess::Beside("torusrun-service");
     o.serviceConfig = TORUS_SOURCE_DIR "/app/service/example_config.json";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        long v = 0;
-        if (arg == "--kills" && hasValue && Number(argv[i + 1], 1, 100000, v)) {
-            o.kills = static_cast<int>(v);
-            ++i;
-        } else if (arg == "--jobs" && hasValue && Number(argv[i + 1], 1, 4, v)) {
-            o.jobs = static_cast<int>(v);
-            ++i;
-        } else if (arg == "--seed" && hasValue && Number(argv[i + 1], 0, 1000000000, v)) {
-            o.seed = static_cast<std::uint32_t>(v);
-            ++i;
-        } else if (arg == "--work" && hasValue) {
-            o.work = argv[++i];
-        } else if (arg == "--keep") {
+    loadtest::CommandLine args(argc, argv);
+    std::string work;
+    while (args.Next()) {
+        if (args.Int("--kills", 1, 100000, o.kills) || args.Int("--jobs", 1, 4, o.jobs) ||
+            args.Int("--seed", 0, 1000000000, o.seed)) {
+            continue;
+        } else if (args.Text("--work", work)) {
+            o.work = work;
+        } else if (args.Flag("--keep")) {
             o.keep = true;
-        } else if (arg == "--offline") {
+        } else if (args.Flag("--offline")) {
             o.service.clear();
-        } else if (arg == "--help" || arg == "-h") {
+        } else if (args.Flag("--help") || args.Flag("-h")) {
             Usage();
             return 0;
         } else {
-            std::cerr << "torusrun-crash: bad argument " << arg
+            std::cerr << "torusrun-crash: bad argument " << args.Current()
                       << " (--kills 1..100000, --jobs 1..4, --seed 0..1000000000)\n";
             Usage();
             return 2;

@@ -3,11 +3,11 @@
 //                   [--patience S]
 // The hostile-client probe and the load test of torusrun-service, on loopback only, each
 // bounded in requests and time. Prints Markdown tables.
-#include <charconv>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "tools/loadtest/CommandLine.h"
 #include "tools/loadtest/LoadRun.h"
 #include "tools/loadtest/Probe.h"
 #include "tools/loadtest/ServiceProcess.h"
@@ -29,61 +29,46 @@ constexpr const char* kUsage =
     "  --workers     each process's --workers (default 16; 0: pass none)\n"
     "  --patience    how long the probe waits for a post behind idle clients (default 60)\n";
 
-bool Number(const std::string& text, int low, int high, int* out) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-        return false;
-    }
-    *out = value;
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    loadtest::CommandLine args(argc, argv);
     std::string mode = "all";
     std::string stores = "both";
     loadtest::ProbeOptions probe;
     loadtest::LoadOptions load;
     probe.service = load.service = loadtest::ServiceProcess::Beside("torusrun-service");
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string* {
-            return i + 1 < args.size() ? &args[++i] : nullptr;
-        };
-        const std::string* v = nullptr;
-        bool ok = true;
+    std::string text;
+    while (args.Next()) {
+        const std::string& arg = args.Current();
         if (arg == "probe" || arg == "load" || arg == "all") {
             mode = arg;
-        } else if (arg == "--help" || arg == "-h") {
+        } else if (args.Flag("--help") || args.Flag("-h")) {
             std::cout << kUsage;
             return 0;
-        } else if (arg == "--no-kill") {
+        } else if (args.Flag("--no-kill")) {
             load.kill = false;
-        } else if (arg == "--service") {
-            ok = (v = value()) != nullptr;
-            if (ok) probe.service = load.service = *v;
-        } else if (arg == "--store") {
-            ok = (v = value()) && (*v == "sqlite" || *v == "postgresql" || *v == "both");
-            if (ok) stores = *v;
-        } else if (arg == "--processes") {
-            ok = (v = value()) && Number(*v, 1, 16, &load.processes);
-        } else if (arg == "--clients") {
-            ok = (v = value()) && Number(*v, 1, 1000, &load.clients);
-        } else if (arg == "--requests") {
-            ok = (v = value()) && Number(*v, 1, 200000, &load.requests);
-        } else if (arg == "--workers") {
-            ok = (v = value()) && Number(*v, 0, 256, &load.workers);
-        } else if (arg == "--patience") {
-            ok = (v = value()) && Number(*v, 1, 600, &probe.patienceSeconds);
+        } else if (args.Text("--service", text)) {
+            probe.service = load.service = text;
+        } else if (args.Text("--store", text)) {
+            if (text != "sqlite" && text != "postgresql" && text != "both") {
+                std::cerr << "torusrun-loadtest: --store takes sqlite, postgresql or both, not \""
+                          << text << "\"\n";
+                return 2;
+            }
+            stores = text;
+        } else if (args.Int("--processes", 1, 16, load.processes) ||
+                   args.Int("--clients", 1, 1000, load.clients) ||
+                   args.Int("--requests", 1, 200000, load.requests) ||
+                   args.Int("--workers", 0, 256, load.workers) ||
+                   args.Int("--patience", 1, 600, probe.patienceSeconds)) {
+            continue;
+        } else if (arg.starts_with("--")) {
+            std::cerr << "torusrun-loadtest: " << arg << " is unknown or needs a value in range\n"
+                      << kUsage;
+            return 2;
         } else {
             std::cerr << "torusrun-loadtest: unknown argument \"" << arg << "\"\n" << kUsage;
-            return 2;
-        }
-        if (!ok) {
-            std::cerr << "torusrun-loadtest: " << arg << " needs a value in range\n" << kUsage;
             return 2;
         }
     }

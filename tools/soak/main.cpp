@@ -1,9 +1,9 @@
 // torusrun-soak: a thousand headless autopilot races over every course under the sanitizer
 // build (make soak).
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "tools/loadtest/CommandLine.h"
 #include "tools/loadtest/ServiceProcess.h"
 #include "tools/soak/SoakRun.h"
 
@@ -26,43 +26,28 @@ void Usage() {
            "and a race undecided past the bound.\n";
 }
 
-bool Number(const char* text, long lo, long hi, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end && *end == '\0' && end != text && value >= lo && value <= hi;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     soak::SoakOptions o;
     o.game = loadtest::ServiceProcess::Beside("torusrun");
     o.lists = TORUS_SOURCE_DIR "/content/courses/lists.json";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        long v = 0;
-        if (arg == "--races" && hasValue && Number(argv[i + 1], 1, 1000000, v)) {
-            o.races = static_cast<int>(v);
-            ++i;
-        } else if (arg == "--jobs" && hasValue && Number(argv[i + 1], 1, 16, v)) {
-            o.jobs = static_cast<int>(v);
-            ++i;
-        } else if (arg == "--frames" && hasValue && Number(argv[i + 1], 1, 1000000, v)) {
-            o.frames = static_cast<int>(v);
-            ++i;
-        } else if (arg == "--bound" && hasValue && Number(argv[i + 1], 1, 1000000, v)) {
-            o.bound = static_cast<int>(v);
-            ++i;
-        } else if (arg == "--course" && hasValue) {
-            o.courses.push_back(argv[++i]);
-        } else if (arg == "--work" && hasValue) {
-            o.work = argv[++i];
-        } else if (arg == "--help" || arg == "-h") {
+    loadtest::CommandLine args(argc, argv);
+    std::string text;
+    while (args.Next()) {
+        if (args.Int("--races", 1, 1000000, o.races) || args.Int("--jobs", 1, 16, o.jobs) ||
+            args.Int("--frames", 1, 1000000, o.frames) ||
+            args.Int("--bound", 1, 1000000, o.bound)) {
+            continue;
+        } else if (args.Text("--course", text)) {
+            o.courses.push_back(text);
+        } else if (args.Text("--work", text)) {
+            o.work = text;
+        } else if (args.Flag("--help") || args.Flag("-h")) {
             Usage();
             return 0;
         } else {
-            std::cerr << "torusrun-soak: bad argument " << arg << "\n";
+            std::cerr << "torusrun-soak: bad argument " << args.Current() << "\n";
             Usage();
             return 2;
         }
