@@ -97,40 +97,42 @@ eng::Sound Finish(std::vector<float> samples, float gain) {
     return eng::Sound{std::move(samples), gain};
 }
 
+// Notes that all start at once, mixed into `seconds` of sound.
+eng::Sound Layered(float seconds, float gain, std::initializer_list<Note> notes) {
+    std::vector<float> s(Samples(seconds));
+    for (const Note& n : notes) Add(s, 0.0f, n);
+    return Finish(std::move(s), gain);
+}
+
 eng::Sound Ring() {
-    std::vector<float> s(Samples(0.45f));
-    Add(s, 0.0f, {Wave::Sine, Midi(88), Midi(88) * 1.01f, 0.45f, 0.002f, 1.0f, 7.0f});
-    Add(s, 0.0f, {Wave::Sine, Midi(95), Midi(95), 0.3f, 0.002f, 0.5f, 8.0f});
-    Add(s, 0.0f, {Wave::Triangle, Midi(76), Midi(76), 0.2f, 0.002f, 0.3f, 6.0f});
-    return Finish(std::move(s), 0.45f);
+    return Layered(0.45f, 0.45f,
+                   {{Wave::Sine, Midi(88), Midi(88) * 1.01f, 0.45f, 0.002f, 1.0f, 7.0f},
+                    {Wave::Sine, Midi(95), Midi(95), 0.3f, 0.002f, 0.5f, 8.0f},
+                    {Wave::Triangle, Midi(76), Midi(76), 0.2f, 0.002f, 0.3f, 6.0f}});
 }
 
 eng::Sound Gate() {
-    std::vector<float> s(Samples(0.35f));
-    Add(s, 0.0f, {Wave::Square, 330.0f, 880.0f, 0.3f, 0.01f, 0.5f, 4.0f});
-    Add(s, 0.0f, {Wave::Noise, 2000.0f, 8000.0f, 0.35f, 0.05f, 0.35f, 5.0f});
-    return Finish(std::move(s), 0.4f);
+    return Layered(0.35f, 0.4f,
+                   {{Wave::Square, 330.0f, 880.0f, 0.3f, 0.01f, 0.5f, 4.0f},
+                    {Wave::Noise, 2000.0f, 8000.0f, 0.35f, 0.05f, 0.35f, 5.0f}});
 }
 
 eng::Sound Knock() {
-    std::vector<float> s(Samples(0.25f));
-    Add(s, 0.0f, {Wave::Sine, 160.0f, 45.0f, 0.25f, 0.001f, 1.0f, 6.0f});
-    Add(s, 0.0f, {Wave::Noise, 3000.0f, 600.0f, 0.06f, 0.0f, 0.6f, 5.0f});
-    return Finish(std::move(s), 0.6f);
+    return Layered(0.25f, 0.6f,
+                   {{Wave::Sine, 160.0f, 45.0f, 0.25f, 0.001f, 1.0f, 6.0f},
+                    {Wave::Noise, 3000.0f, 600.0f, 0.06f, 0.0f, 0.6f, 5.0f}});
 }
 
 eng::Sound Slide() {
-    std::vector<float> s(Samples(0.5f));
-    Add(s, 0.0f, {Wave::Noise, 6000.0f, 1500.0f, 0.5f, 0.08f, 0.8f, 4.5f});
-    Add(s, 0.0f, {Wave::Sine, 700.0f, 300.0f, 0.4f, 0.04f, 0.25f, 5.0f});
-    return Finish(std::move(s), 0.35f);
+    return Layered(0.5f, 0.35f,
+                   {{Wave::Noise, 6000.0f, 1500.0f, 0.5f, 0.08f, 0.8f, 4.5f},
+                    {Wave::Sine, 700.0f, 300.0f, 0.4f, 0.04f, 0.25f, 5.0f}});
 }
 
 eng::Sound Jump() {
-    std::vector<float> s(Samples(0.28f));
-    Add(s, 0.0f, {Wave::Square, 260.0f, 900.0f, 0.22f, 0.005f, 0.7f, 3.5f});
-    Add(s, 0.0f, {Wave::Sine, 520.0f, 1800.0f, 0.28f, 0.005f, 0.4f, 5.0f});
-    return Finish(std::move(s), 0.35f);
+    return Layered(0.28f, 0.35f,
+                   {{Wave::Square, 260.0f, 900.0f, 0.22f, 0.005f, 0.7f, 3.5f},
+                    {Wave::Sine, 520.0f, 1800.0f, 0.28f, 0.005f, 0.4f, 5.0f}});
 }
 
 eng::Sound FinishLine() {
@@ -179,10 +181,9 @@ eng::Sound Lose() {
 }
 
 eng::Sound Click() {
-    std::vector<float> s(Samples(0.06f));
-    Add(s, 0.0f, {Wave::Sine, 1400.0f, 900.0f, 0.06f, 0.001f, 1.0f, 9.0f});
-    Add(s, 0.0f, {Wave::Noise, 9000.0f, 9000.0f, 0.01f, 0.0f, 0.3f, 4.0f});
-    return Finish(std::move(s), 0.3f);
+    return Layered(0.06f, 0.3f,
+                   {{Wave::Sine, 1400.0f, 900.0f, 0.06f, 0.001f, 1.0f, 9.0f},
+                    {Wave::Noise, 9000.0f, 9000.0f, 0.01f, 0.0f, 0.3f, 4.0f}});
 }
 
 eng::Sound Music() {
