@@ -13,6 +13,7 @@
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/text.h"
 #include "sdk/vendors/AdNetwork.h"
 
@@ -95,8 +96,13 @@ AdOverlay& AdOverlay::Of(eng::Engine& engine) {
 void AdOverlay::Build() {
     eng::GameObject& root = gameObject();
 
+    // The banner and the full-screen ad's controls keep clear of a notch and a home bar; only
+    // the full-screen backdrop covers the whole screen.
+    eng::GameObject& safe = Panel(root, "AdSafeArea", kStretch);
+    safe.AddComponent<eng::ui::SafeArea>();
+
     // The banner first, so a full-screen ad covers it.
-    auto& banner = Picture(root, "AdBanner", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 50}, {640, 100}},
+    auto& banner = Picture(safe, "AdBanner", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0, 50}, {640, 100}},
                            {0, 0, 0, 1}, true);
     auto& bannerButton = banner.gameObject().AddComponent<eng::ui::Button>();
     bannerButton.onClick.AddListener(*this, [] { AdNetwork::ClickBanner(); });
@@ -123,13 +129,16 @@ void AdOverlay::Build() {
     Label(cta.gameObject(), "AdCallToActionText", kStretch, "Get it now", 40.0f,
           {0.1f, 0.1f, 0.15f, 1.0f});
 
-    Label(full, "AdLabel", {{0, 1}, {0, 1}, {160, -60}, {300, 60}}, "Advertisement", 30.0f,
+    eng::GameObject& controls = Panel(full, "AdControls", kStretch);
+    controls.AddComponent<eng::ui::SafeArea>();
+    Label(controls, "AdLabel", {{0, 1}, {0, 1}, {160, -60}, {300, 60}}, "Advertisement", 30.0f,
           {0.85f, 0.85f, 0.9f, 1.0f});
-    countdown_ = Label(full, "AdCountdown", {{0.5f, 1}, {0.5f, 1}, {0, -60}, {200, 70}}, "", 44.0f);
-    rewardHint_ = Label(full, "AdRewardHint", {{0.5f, 0}, {0.5f, 0}, {0, 110}, {700, 70}}, "",
+    countdown_ =
+        Label(controls, "AdCountdown", {{0.5f, 1}, {0.5f, 1}, {0, -60}, {200, 70}}, "", 44.0f);
+    rewardHint_ = Label(controls, "AdRewardHint", {{0.5f, 0}, {0.5f, 0}, {0, 110}, {700, 70}}, "",
                         34.0f, {1.0f, 0.86f, 0.3f, 1.0f});
 
-    auto& close = Picture(full, "AdCloseButton", {{1, 1}, {1, 1}, {-80, -70}, {100, 100}},
+    auto& close = Picture(controls, "AdCloseButton", {{1, 1}, {1, 1}, {-80, -70}, {100, 100}},
                           {0.15f, 0.15f, 0.18f, 0.95f}, true);
     close.sprite = "Circle";
     auto& closeButton = close.gameObject().AddComponent<eng::ui::Button>();

@@ -259,6 +259,30 @@ TEST_F(AdNetworkTest, BannerShowsAtTheBottomPaysAndRefreshesWhileShown) {
     EXPECT_EQ(Recorded("AdNetwork.OnBannerAdLoadedEvent").size(), 2u);
 }
 
+TEST_F(AdNetworkTest, BannerAndAdControlsKeepClearOfTheNotchAndHomeBar) {
+    // A notch at the top, a home bar at the bottom; y counts from the bottom.
+    const eng::ScreenRect safe{0, 68, 828, 1652};
+    engine().screen().SetSafeArea(safe);
+    AdOverlay& overlay = AdOverlay::Of(engine());
+    overlay.ShowBanner("banner", {0, 0, 0, 1});
+    overlay.ShowFullScreen({});
+    overlay.UpdateFullScreen(0.0, true, false);
+    engine().Step(kFrame);
+    const eng::ScreenRect banner =
+        OverlayPart("AdBanner")->GetComponent<eng::ui::RectTransform>()->ScreenRectPixels();
+    EXPECT_NEAR(banner.y, safe.y, 1.0f);  // resting on the home bar, not under it
+    for (const char* control : {"AdCloseButton", "AdLabel", "AdCountdown"}) {
+        const eng::ScreenRect r =
+            OverlayPart(control)->GetComponent<eng::ui::RectTransform>()->ScreenRectPixels();
+        EXPECT_LE(r.y + r.height, safe.y + safe.height + 0.5f) << control;
+    }
+    // The backdrop still covers the whole screen.
+    const eng::ScreenRect backdrop =
+        OverlayPart("AdFullScreen")->GetComponent<eng::ui::RectTransform>()->ScreenRectPixels();
+    EXPECT_FLOAT_EQ(backdrop.y, 0.0f);
+    EXPECT_FLOAT_EQ(backdrop.height, static_cast<float>(engine().screen().Height()));
+}
+
 TEST_F(AdNetworkTest, EveryCallAndEventGoesToTheRecordInOrder) {
     Started();
     AdNetwork::ShowInterstitial(kInterUnit, "End");
