@@ -34,6 +34,7 @@
 #include "sdk/KFServiceSettings.h"
 #include "sdk/KFSettingsAsset.h"
 #include "sdk/KFTrackingAutorization.h"
+#include "tests/sdk/scratch_env.h"
 
 namespace {
 
@@ -110,20 +111,11 @@ private:
 class LoadingSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("torus-loading-test-" + std::to_string(::getpid()) + "-" +
-                std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir_ / "data");
         // The game's own settings assets, but no service settings unless a test writes them.
         std::filesystem::copy(TORUS_ASSETS_DIR, dir_ / "assets",
                               std::filesystem::copy_options::recursive);
         std::filesystem::remove_all(dir_ / "assets" / "Kitefly" / "Service");
-        for (const char* name : {KiteflySdk::KFServiceSettings::kUrlVariable,
-                                 KiteflySdk::KFServiceSettings::kKeyVariable}) {
-            const char* value = std::getenv(name);
-            savedEnv_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            ::unsetenv(name);
-        }
         eng::ResetProcessState();
         eng::Log::Clear();
         eng::DataFolder::SetPath(dir_ / "data");
@@ -135,11 +127,6 @@ protected:
         eng::ResetProcessState();
         KiteflySdk::KFSettingsAsset::Reset();
         eng::DataFolder::Reset();
-        for (const auto& [name, value] : savedEnv_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     void Settings(const std::string& url, double timeoutSeconds) {
@@ -204,8 +191,9 @@ protected:
         EXPECT_EQ(consent_.taps(), 1) << "an unknown location asks for consent once";
     }
 
-    std::filesystem::path dir_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+    sdk_test::ServiceEnvCleared env_;
+    sdk_test::ScratchFolder scratch_{"torus-loading-test"};
+    const std::filesystem::path& dir_ = scratch_.path();
     std::optional<eng::Engine> engine_;
     content::ConsentAnswerer consent_;
 };

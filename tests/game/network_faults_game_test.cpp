@@ -30,6 +30,7 @@
 #include "sdk/KFServiceSettings.h"
 #include "sdk/KFSettingsAsset.h"
 #include "tests/sdk/hostile_server.h"
+#include "tests/sdk/scratch_env.h"
 
 namespace {
 
@@ -80,16 +81,8 @@ TEST(NetworkFaultsProbe, OnlyTheServicesOwnHealthAnswerCountsAsOnline) {
 class FaultyServiceStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("torus-faulty-start-" + std::to_string(::getpid()) +
-                                            "-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir_ / "data");
         fs::copy(TORUS_ASSETS_DIR, dir_ / "assets", fs::copy_options::recursive);
-        for (const char* name : {KiteflySdk::KFServiceSettings::kUrlVariable,
-                                 KiteflySdk::KFServiceSettings::kKeyVariable}) {
-            const char* value = std::getenv(name);
-            savedEnv_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            ::unsetenv(name);
-        }
         eng::ResetProcessState();
         eng::Log::Clear();
         eng::DataFolder::SetPath(dir_ / "data");
@@ -101,15 +94,11 @@ protected:
         eng::ResetProcessState();
         KiteflySdk::KFSettingsAsset::Reset();
         eng::DataFolder::Reset();
-        for (const auto& [name, value] : savedEnv_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-        }
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
-    fs::path dir_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+    sdk_test::ServiceEnvCleared env_;
+    sdk_test::ScratchFolder scratch_{"torus-faulty-start"};
+    const fs::path& dir_ = scratch_.path();
     std::optional<eng::Engine> engine_;
 };
 

@@ -29,6 +29,7 @@
 #include "sdk/KFServiceSettings.h"
 #include "sdk/KFSettingsAsset.h"
 #include "sdk_test.h"
+#include "tests/sdk/scratch_env.h"
 
 namespace sdk_test {
 
@@ -39,30 +40,12 @@ class ModuleTest : public SdkTest {
 protected:
     static constexpr float kFrame = 1.0f / 30.0f;
 
-    void SetUp() override {
-        static std::atomic<unsigned> counter{0};
-        dir_ = std::filesystem::temp_directory_path() /
-               ("torus-module-test-" + std::to_string(::getpid()) + "-" +
-                std::to_string(counter++) + "-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir_);
-        for (const char* name : {KiteflySdk::KFServiceSettings::kUrlVariable,
-                                 KiteflySdk::KFServiceSettings::kKeyVariable}) {
-            const char* value = std::getenv(name);
-            savedEnv_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            ::unsetenv(name);
-        }
-        NewProcess();
-    }
+    void SetUp() override { NewProcess(); }
 
     void TearDown() override {
         engine_.reset();
         eng::ResetProcessState();
         SdkTest::TearDown();
-        for (const auto& [name, value] : savedEnv_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     void NewProcess() {
@@ -151,11 +134,13 @@ protected:
         return ntohs(addr.sin_port);
     }
 
-    std::filesystem::path dir_;
-    std::optional<eng::Engine> engine_;
-
 private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+    ServiceEnvCleared env_;
+    ScratchFolder scratch_{"torus-module-test"};
+
+protected:
+    const std::filesystem::path& dir_ = scratch_.path();
+    std::optional<eng::Engine> engine_;
 };
 
 // A loopback port that takes connections and never answers: requests to it hang.
