@@ -38,17 +38,37 @@ public:
     void Canvas(GameObject& root) {
         const auto* canvas = root.GetComponent<ui::Canvas>();
         scale_ = canvas ? canvas->ScaleFactor() : 1.0f;
-        Visit(root, 1.0f, std::nullopt);
+        Visit(root, 1.0f, std::nullopt, std::nullopt);
     }
 
 private:
-    void Visit(GameObject& o, float alpha, std::optional<ScreenRect> clip) {
+    // The turn of an element in the screen's plane: its rotation about the view axis. Layout
+    // stays upright (rectangles, hit areas and clips are laid out unturned); what is drawn of
+    // the element and everything under it turns about its pivot.
+    static std::optional<glm::mat3> Turned(const GameObject& o, const ui::RectTransform& rt,
+                                           const ScreenRect& r,
+                                           const std::optional<glm::mat3>& above) {
+        const glm::vec3 x = o.transform().LocalRotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+        const float angle = std::atan2(x.y, x.x);
+        if (std::abs(angle) < 1e-6f) return above;
+        const glm::vec2 p(r.x + rt.pivot.x * r.width, r.y + rt.pivot.y * r.height);
+        const float c = std::cos(angle), s = std::sin(angle);
+        // Columns: a turn by `angle` about p.
+        const glm::mat3 turn(c, s, 0.0f, -s, c, 0.0f, p.x - c * p.x + s * p.y,
+                             p.y - s * p.x - c * p.y, 1.0f);
+        return above ? *above * turn : turn;
+    }
+
+    void Visit(GameObject& o, float alpha, std::optional<ScreenRect> clip,
+               std::optional<glm::mat3> turn) {
         if (!o.ActiveInHierarchy()) return;
         if (const auto* group = o.GetComponent<ui::CanvasGroup>())
             alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
         const auto* rt = o.GetComponent<ui::RectTransform>();
+        const std::size_t firstVertex = out_.Vertices().size();
         if (rt && alpha > 0.0f) {
             const ScreenRect r = rt->ScreenRectPixels();
+            turn = Turned(o, *rt, r, turn);
             const glm::vec2 lossy = rt->LossyScale();
             elementScale_ = std::min(std::abs(lossy.x), std::abs(lossy.y));
             glm::vec4 tint(1.0f);
@@ -73,7 +93,9 @@ private:
                 clip = Intersect(clip, r);
             }
         }
-        for (Transform* child : o.transform().Children()) Visit(child->gameObject(), alpha, clip);
+        if (turn) out_.TransformFrom(firstVertex, *turn);
+        for (Transform* child : o.transform().Children())
+            Visit(child->gameObject(), alpha, clip, turn);
     }
 
     void DrawImage(const ui::Image& image, const ScreenRect& r, glm::vec4 color,

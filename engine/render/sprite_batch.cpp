@@ -62,4 +62,13 @@ void SpriteBatch::Triangle(const SpriteVertex& a, const SpriteVertex& b, const S
     Grow(3);
 }
 
+void SpriteBatch::TransformFrom(std::size_t first, const glm::mat3& m) {
+    for (std::size_t i = first; i < vertices_.size(); ++i) {
+        glm::vec3& p = vertices_[i].position;
+        const glm::vec3 moved = m * glm::vec3(p.x, p.y, 1.0f);
+        p.x = moved.x;
+        p.y = moved.y;
+    }
+}
+
 }  // namespace eng

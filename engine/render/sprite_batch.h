@@ -44,6 +44,8 @@ public:
     void Rect(const ScreenRect& r, const AtlasEntry& e, glm::vec4 color,
               SpriteMode mode = SpriteMode::Texture, float edge = 0.0f);
     void Triangle(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c);
+    // Moves the vertices from `first` on by a 2D affine transform of their x and y.
+    void TransformFrom(std::size_t first, const glm::mat3& m);
 
     const std::vector<SpriteVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }

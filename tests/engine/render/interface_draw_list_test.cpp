@@ -2,6 +2,8 @@
 // on-screen joystick.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/base/process_state.h"
 #include "engine/core/engine.h"
 #include "engine/render/interface_draw_list.h"
@@ -71,6 +73,30 @@ TEST_F(InterfaceTest, CanvasesDrawBySortingOrderAndElementsParentsFirst) {
     EXPECT_EQ(batch.Vertices()[8].color, glm::vec4(0, 0, 1, 1));
     // Positions are screen pixels from the bottom-left corner (canvas scale 1 here).
     EXPECT_EQ(batch.Vertices()[2].position, glm::vec3(100, 100, 0));
+}
+
+TEST_F(InterfaceTest, ATurnedElementTurnsWithEverythingUnderItAboutItsPivot) {
+    // A 100x100 square at (100, 100) turned a quarter about its centre, with a 10x10 child at
+    // its bottom-left corner: the child ends at the bottom-right corner, turned too.
+    auto& square = Image(*canvas, "Square", {100, 100}, {100, 100}, glm::vec4(1));
+    auto& rt = *square.gameObject().GetComponent<eng::ui::RectTransform>();
+    rt.pivot = {0.5f, 0.5f};
+    rt.anchoredPosition = {150, 150};
+    Image(square.gameObject(), "Corner", {0, 0}, {10, 10}, glm::vec4(1));
+    square.transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    Build();
+    ASSERT_EQ(batch.Vertices().size(), 8u);
+    // Bottom-left (100, 100) goes to bottom-right (200, 100) under a counter-clockwise turn.
+    EXPECT_NEAR(batch.Vertices()[0].position.x, 200.0f, 1e-3f);
+    EXPECT_NEAR(batch.Vertices()[0].position.y, 100.0f, 1e-3f);
+    const glm::vec3 child = batch.Vertices()[6].position;  // the child's top-right corner
+    EXPECT_NEAR(child.x, 190.0f, 1e-3f);
+    EXPECT_NEAR(child.y, 110.0f, 1e-3f);
+    // Upright again, nothing is moved.
+    square.transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    batch.Clear();
+    Build();
+    EXPECT_EQ(batch.Vertices()[0].position, glm::vec3(100, 100, 0));
 }
 
 TEST_F(InterfaceTest, HiddenElementsAndDisabledGraphicsAreNotDrawnButTheirChildrenAre) {
