@@ -22,6 +22,7 @@
 #include "content/pose_sheet.h"
 #include "content/scenes.h"
 #include "content/sounds.h"
+#include "content/sprites.h"
 #include "content/ui_builder.h"
 #include "engine/audio/audio.h"
 #include "engine/base/console_markup.h"
@@ -688,10 +689,11 @@ int main(int argc, char** argv) {
     if (!options->headless) {
         std::string why;
         if (eng::gl::Window::DisplayAvailable(&why)) {
-            // Made while the window and its graphics open (most of which is waiting on the
-            // display and the driver): the scenes register them. Without a display the run
-            // is headless and never makes them.
+            // The sounds and the sprites are made while the window and its graphics open
+            // (most of which is waiting on the display and the driver): the scenes register
+            // them. Without a display the run is headless and never makes them.
             content::PrepareSounds();
+            content::PrepareSprites();
             window = eng::gl::Window::Open({}, &why);
         }
         if (!window)

@@ -159,6 +159,9 @@ struct BareScene {
         if (trigger)
             b->setCollisionFlags(b->getCollisionFlags() |
                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        // Resting statics are never revisited by Bullet, as in the engine's world: nothing
+        // moves them here.
+        b->forceActivationState(ISLAND_SLEEPING);
         world->addRigidBody(b, group, mask);
         return b;
     }

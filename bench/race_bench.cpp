@@ -24,6 +24,7 @@
 #include "content/scenes.h"
 #include "engine/base/process_state.h"
 #include "engine/core/engine.h"
+#include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/physics.h"
 #include "game/bots/Autopilot.h"
 #include "game/flow/GameManager.h"
@@ -50,6 +51,11 @@ std::unique_ptr<eng::Engine> StartRace() {
     engine->FindWithTag("Player")->AddComponent<Autopilot>();
     engine->Step(kFrame);
     engine->FindObjectOfType<GameManager>()->StartLevel();
+    // The course's navigation may still be building on a worker (the game lets its first frames
+    // draw meanwhile): the race is timed from when it is in, since building it is the course's
+    // cost, not the frames'. Asking for the mesh waits for it and changes nothing else.
+    for (const eng::NavMeshSurface* surface : engine->FindObjectsOfType<eng::NavMeshSurface>(true))
+        (void)surface->HasData();
     return engine;
 }
 

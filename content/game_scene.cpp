@@ -78,6 +78,8 @@ void BuildSceneAroundTheCourse(eng::Engine& engine, bool courses) {
         floor.size = {16.0f, 1.0f, 24.0f};
         auto& nav = engine.CreateObject("NavMeshSurface").AddComponent<eng::NavMeshSurface>();
         nav.include = [](const eng::GameObject& o) { return o.CompareTag(tags::kSol); };
+        // The bots need the mesh only once the race starts: the home screen shows meanwhile.
+        nav.buildOnWorker = true;
         auto* pattern = hubObject.GetComponent<LevelPattern>();
         pattern->levels2 = CourseLists().levels2;
         pattern->levels3 = CourseLists().levels3;

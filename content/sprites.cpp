@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -265,8 +267,53 @@ const std::vector<std::string_view>& TextSpriteNames() {
     return names;
 }
 
+namespace {
+
+// What PrepareSprites paints ahead, in the order of kMakers; each image is handed out once.
+struct Prepared {
+    std::future<std::vector<SpriteImage>> pending;
+    std::vector<std::optional<SpriteImage>> images;
+};
+
+Prepared& PreparedSprites() {
+    static Prepared prepared;
+    return prepared;
+}
+
+// Sprite `index` as painted ahead (waiting for the painter if need be), once; nothing when it
+// was not painted ahead or is handed out already.
+std::optional<SpriteImage> TakePrepared(std::size_t index) {
+    Prepared& p = PreparedSprites();
+    if (p.pending.valid()) {
+        for (SpriteImage& image : p.pending.get()) p.images.emplace_back(std::move(image));
+    }
+    if (index >= p.images.size() || !p.images[index]) return std::nullopt;
+    std::optional<SpriteImage> image = std::move(p.images[index]);
+    p.images[index].reset();
+    return image;
+}
+
+}  // namespace
+
+void PrepareSprites() {
+    Prepared& p = PreparedSprites();
+    if (p.pending.valid() || !p.images.empty()) return;
+    // The makers share nothing, so they may run anywhere.
+    p.pending = std::async(std::launch::async, [] {
+        std::vector<SpriteImage> images;
+        images.reserve(std::size(kMakers));
+        for (const Maker& m : kMakers) images.push_back(m.make());
+        return images;
+    });
+}
+
 void RegisterSprites() {
-    for (const Maker& m : kMakers) eng::SpriteSet::Register(std::string(m.name), m.make);
+    for (std::size_t i = 0; i < std::size(kMakers); ++i) {
+        eng::SpriteSet::Register(std::string(kMakers[i].name), [i] {
+            if (std::optional<SpriteImage> image = TakePrepared(i)) return std::move(*image);
+            return kMakers[i].make();
+        });
+    }
     eng::SpriteSet::SetTextSprites({TextSpriteNames().begin(), TextSpriteNames().end()});
 }
 

@@ -8,7 +8,11 @@
 namespace content {
 
 // Registers every sprite and the text sprite set with the engine's sprite set (idempotent).
+// The first image asked of each sprite is the one PrepareSprites painted, if it did.
 void RegisterSprites();
+// Starts painting every sprite on a worker thread, so that a program can do it while it opens
+// its window (the game does, before its first frames need them); once per process.
+void PrepareSprites();
 
 // The game's sprite names and its text sprite set, in order.
 const std::vector<std::string_view>& SpriteNames();

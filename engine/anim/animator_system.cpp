@@ -15,13 +15,17 @@ AnimatorSystem& AnimatorSystem::Of(Engine& engine) {
 void AnimatorSystem::OnAnimate(float scaledDt) {
     // By index over the animators known before the step: event receivers may add animators
     // (they wait for the next frame) or destroy them (their refs read empty).
+    // The list is tidied only when an animator is gone, which most frames none is.
+    bool gone = false;
     const std::size_t count = animators_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Animator* a = animators_[i].get();
+        if (!a) gone = true;
         if (!a || !a->IsActiveAndEnabled()) continue;
         a->engine().SafeCall(*a, "Animate", [&] { a->Advance(scaledDt); });
+        gone = gone || !animators_[i];
     }
-    std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
+    if (gone) std::erase_if(animators_, [](const Ref<Animator>& a) { return !a; });
 }
 
 void AnimatorSystem::Add(Animator& animator) { animators_.emplace_back(animator); }

@@ -21,7 +21,7 @@ void Component::SetEnabled(bool on) {
     enabled_ = on;
     if (!awoken_ || destroyed_ || !owner_->ActiveInHierarchy()) return;
     Engine& e = engine();
-    if (on) e.starts_maybe_due_ = true;
+    if (on && !started_) e.starts_maybe_due_ = true;  // only this one can have become due
     if (on && !enable_called_) {
         enable_called_ = true;
         e.SafeCall(*this, "OnEnable", [&] { OnEnable(); });

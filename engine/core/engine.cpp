@@ -13,6 +13,9 @@ namespace {
 
 Engine* g_current = nullptr;
 
+// A reclaim looks up each dead one while they are fewer than one in this many of a list.
+constexpr std::size_t kFewDead = 16;
+
 // A walk holds at most this many rounds over a tree whose callbacks keep adding to it.
 constexpr int kMaxRounds = 16;
 
@@ -42,6 +45,21 @@ std::vector<GameObject*> Subtree(GameObject& root) {
 }
 
 }  // namespace
+
+template <class F>
+void Engine::ForEachSystem(F&& fn) {
+    // From a copy: a system may be added while a phase runs (first use from inside a callback).
+    const WalkCopies<EngineSystem>::Lease walk(system_walks_, systems_sorted_);
+    for (EngineSystem* s : walk.list()) fn(*s);
+}
+
+template <class F>
+void Engine::WalkFrameList(const std::vector<Component*>& list, const char* hook, F&& fn) {
+    const WalkCopies<Component>::Lease walk(component_walks_, list);
+    for (Component* c : walk.list()) {
+        if (DueForFrame(*c)) SafeCall(*c, hook, [&] { fn(*c); });
+    }
+}
 
 Engine::Engine() : routines_(std::make_unique<RoutineScheduler>(time_)) { g_current = this; }
 
@@ -103,7 +121,7 @@ void Engine::LoadSceneNow(int buildIndex) {
 
 void Engine::UnloadScene() {
     DestroyRoots(true);
-    for (EngineSystem* s : Systems()) s->OnSceneUnloaded();
+    ForEachSystem([](EngineSystem& s) { s.OnSceneUnloaded(); });
 }
 
 void Engine::DestroyRoots(bool sceneOnly) {
@@ -195,12 +213,14 @@ void Engine::DestroyNow(GameObject& object) {
             Component& c = *o->components_[i];
             if (c.destroyed_) continue;
             c.destroyed_ = true;
+            dead_components_.push_back(&c);
             routines_->StopAll(c);
             c.EndLifetime();
         }
         o->destroyed_ = true;
         o->active_in_hierarchy_ = false;
-        for (EngineSystem* s : Systems()) s->OnObjectDestroyed(*o);
+        dead_objects_.push_back(o);
+        ForEachSystem([&](EngineSystem& s) { s.OnObjectDestroyed(*o); });
         o->EndLifetime();
     }
     object.transform().DetachFromParent();
@@ -249,6 +269,8 @@ void Engine::DestroyComponentNow(Component& c) {
         SafeCall(c, "OnDestroy", [&] { c.OnDestroy(); });
     }
     c.destroyed_ = true;
+    dead_components_.push_back(&c);
+    if (!c.owner_->destroyed_) lost_components_.push_back(c.owner_);
     routines_->StopAll(c);
     c.EndLifetime();
     reclaim_needed_ = true;
@@ -261,18 +283,51 @@ void Engine::ReclaimDestroyed() {
     // A destroy still queued for something destroyed meanwhile (a scene load) would outlive it.
     std::erase_if(destroy_queue_, [](GameObject* o) { return o->destroyed_; });
     std::erase_if(component_destroy_queue_, [](Component* c) { return c->destroyed_; });
-    const auto gone = [](Component* c) { return c->destroyed_; };
-    std::erase_if(live_, gone);
-    std::erase_if(fixed_update_live_, gone);
-    std::erase_if(update_live_, gone);
-    std::erase_if(late_update_live_, gone);
-    std::erase_if(pending_start_, [](Component* c) { return c->destroyed_; });
-    std::erase_if(awake_queue_, [](Component* c) { return c->destroyed_; });
-    for (auto& o : objects_) {
+    ForgetDead();
+    // Only an object that lives on can hold a destroyed component: DestroyComponentNow noted it.
+    for (GameObject* o : lost_components_) {
         if (!o->destroyed_)
             std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
     }
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+    lost_components_.clear();
+    // Last: this frees the objects, and their components with them.
+    if (dead_objects_.size() * kFewDead < objects_.size()) {
+        for (GameObject* o : dead_objects_) {
+            auto it =
+                std::find_if(objects_.begin(), objects_.end(),
+                             [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
+            if (it != objects_.end()) objects_.erase(it);
+        }
+    } else {
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+    }
+    dead_objects_.clear();
+}
+
+void Engine::ForgetDead() {
+    // The lists hold every component of a scene (thousands) and a reclaim mostly follows a few
+    // deaths: each dead one is then found by its place (the live lists are sorted); after many
+    // (a scene unloaded) one pass over each list costs less.
+    if (dead_components_.size() * kFewDead < live_.size()) {
+        for (Component* c : dead_components_) {
+            if (c->awake_queued_) std::erase(awake_queue_, c);
+            if (!c->awoken_) continue;  // in none of the other lists
+            EraseLive(live_, *c);
+            if (c->frame_hooks_ & kHookFixedUpdate) EraseLive(fixed_update_live_, *c);
+            if (c->frame_hooks_ & kHookUpdate) EraseLive(update_live_, *c);
+            if (c->frame_hooks_ & kHookLateUpdate) EraseLive(late_update_live_, *c);
+            if (!c->started_) std::erase(pending_start_, c);
+        }
+    } else {
+        const auto gone = [](Component* c) { return c->destroyed_; };
+        std::erase_if(live_, gone);
+        std::erase_if(fixed_update_live_, gone);
+        std::erase_if(update_live_, gone);
+        std::erase_if(late_update_live_, gone);
+        std::erase_if(pending_start_, gone);
+        std::erase_if(awake_queue_, gone);
+    }
+    dead_components_.clear();
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
@@ -390,13 +445,18 @@ void Engine::Awaken(Component& c) {
     }
 }
 
+bool Engine::RunsBefore(const Component* a, const Component* b) {
+    if (a->order_ != b->order_) return a->order_ < b->order_;
+    return a->sequence_ < b->sequence_;
+}
+
 void Engine::InsertLive(std::vector<Component*>& list, Component& c) {
-    auto pos =
-        std::upper_bound(list.begin(), list.end(), &c, [](const Component* a, const Component* b) {
-            if (a->order_ != b->order_) return a->order_ < b->order_;
-            return a->sequence_ < b->sequence_;
-        });
-    list.insert(pos, &c);
+    list.insert(std::upper_bound(list.begin(), list.end(), &c, RunsBefore), &c);
+}
+
+void Engine::EraseLive(std::vector<Component*>& list, Component& c) {
+    auto it = std::lower_bound(list.begin(), list.end(), &c, RunsBefore);
+    if (it != list.end() && *it == &c) list.erase(it);
 }
 
 void Engine::FlushAwakeQueue() {
@@ -419,7 +479,6 @@ void Engine::FlushAwakeQueue() {
 
 void Engine::ActivationChanged(GameObject& object, bool nowActive) {
     if (object.destroyed_) return;
-    if (nowActive) starts_maybe_due_ = true;
     VisitChanged(object, nowActive, [&](GameObject& o) {
         // Index loop: a callback may add components to this very object.
         for (std::size_t i = 0; i < o.components_.size(); ++i) {
@@ -428,6 +487,8 @@ void Engine::ActivationChanged(GameObject& object, bool nowActive) {
             // A callback may have switched the object back (or destroyed it) meanwhile.
             if (o.ActiveInHierarchy() != nowActive) break;
             if (nowActive) {
+                // Only a component still waiting for its first frame can have become due.
+                if (!c.started_) starts_maybe_due_ = true;
                 if (!c.awoken_) {
                     AwakenOrQueue(c);
                 } else if (c.enabled_ && !c.enable_called_) {
@@ -470,11 +531,6 @@ void Engine::RunPendingStarts() {
     start_buffer_ = std::exchange(pending_start_, std::move(batch));
 }
 
-std::vector<EngineSystem*> Engine::Systems() const {
-    // A copy: a system may be added while a phase runs (first use from inside a callback).
-    return systems_sorted_;
-}
-
 bool Engine::DueForFrame(const Component& c) {
     // IsActiveAndEnabled, inlined: it is asked of every walked component several times a frame.
     return !c.destroyed_ && c.started_ && c.enabled_ && c.owner_->ActiveInHierarchy();
@@ -511,7 +567,7 @@ void Engine::Step(float unscaledDeltaSeconds) {
     // that an exchange the input starts is answered in a later frame however fast it is.
     const MainThread::Place frameStart = MainThread::Next();
     input_.BeginFrame();
-    for (EngineSystem* s : Systems()) s->OnInput();
+    ForEachSystem([](EngineSystem& s) { s.OnInput(); });
     MainThread::Drain(frameStart);
 
     // 2. Fixed steps of scaled time.
@@ -521,12 +577,8 @@ void Engine::Step(float unscaledDeltaSeconds) {
         time_.fixed_accumulator_ -= fixed;
         time_.in_fixed_step_ = true;
         RunPendingStarts();
-        for (const auto walk = fixed_update_live_; Component * c : walk) {
-            if (DueForFrame(*c)) {
-                SafeCall(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
-            }
-        }
-        for (EngineSystem* s : Systems()) s->OnFixedStep(static_cast<float>(fixed));
+        WalkFrameList(fixed_update_live_, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+        ForEachSystem([&](EngineSystem& s) { s.OnFixedStep(static_cast<float>(fixed)); });
         time_.fixed_time_ += fixed;
         routines_->ResumeFixedStep();
         time_.in_fixed_step_ = false;
@@ -534,31 +586,23 @@ void Engine::Step(float unscaledDeltaSeconds) {
 
     // 3. Per-frame callbacks; components new this frame get their first frame first.
     RunPendingStarts();
-    for (const auto walk = update_live_; Component * c : walk) {
-        if (DueForFrame(*c)) {
-            SafeCall(*c, "Update", [&] { c->Update(); });
-        }
-    }
+    WalkFrameList(update_live_, "Update", [](Component& c) { c.Update(); });
 
     // 4. Routines.
     routines_->ResumeFrame();
 
     // 5. Tweens and animators.
-    for (EngineSystem* s : Systems()) s->OnAnimate(time_.delta_time_);
+    ForEachSystem([&](EngineSystem& s) { s.OnAnimate(time_.delta_time_); });
 
     // 6. Late per-frame callbacks.
-    for (const auto walk = late_update_live_; Component * c : walk) {
-        if (DueForFrame(*c)) {
-            SafeCall(*c, "LateUpdate", [&] { c->LateUpdate(); });
-        }
-    }
+    WalkFrameList(late_update_live_, "LateUpdate", [](Component& c) { c.LateUpdate(); });
 
     // 7. Render.
-    for (EngineSystem* s : Systems()) s->OnRender();
+    ForEachSystem([](EngineSystem& s) { s.OnRender(); });
 
     // 8. End of frame.
     routines_->ResumeEndOfFrame();
-    for (EngineSystem* s : Systems()) s->OnEndOfFrame();
+    ForEachSystem([](EngineSystem& s) { s.OnEndOfFrame(); });
     while (!destroy_queue_.empty() || !component_destroy_queue_.empty()) {
         std::vector<GameObject*> objects;
         objects.swap(destroy_queue_);

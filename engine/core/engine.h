@@ -5,6 +5,7 @@
 // waiting for a fixed step); Start where due, then Update; routines; animation systems
 // (tweens, animators); LateUpdate; render; end of frame (routines waiting for it, deferred
 // destroys, a pending scene load, the key-value store's commit).
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -151,9 +152,46 @@ private:
     void SortSystems();
     void ReportException(Component& c, const char* hook, const char* what);
     std::vector<Component*> LiveSnapshot() const;
+    static bool RunsBefore(const Component* a, const Component* b);
     void InsertLive(std::vector<Component*>& list, Component& c);
+    void EraseLive(std::vector<Component*>& list, Component& c);
     static bool DueForFrame(const Component& c);
-    std::vector<EngineSystem*> Systems() const;
+    template <class F>
+    void ForEachSystem(F&& fn);
+    template <class F>
+    void WalkFrameList(const std::vector<Component*>& list, const char* hook, F&& fn);
+    void ForgetDead();
+
+    // Storage for the copies the frame's walks take of their lists (a callback may change a
+    // list while it is walked), kept from frame to frame so that a frame allocates none. A walk
+    // begun inside another (a callback stepping the engine) takes storage of its own.
+    template <class T>
+    class WalkCopies {
+    public:
+        class Lease {
+        public:
+            Lease(WalkCopies& owner, const std::vector<T*>& from) : owner_(owner) {
+                if (owner_.depth_ == owner_.copies_.size()) owner_.copies_.emplace_back();
+                copy_ = &owner_.copies_[owner_.depth_++];
+                copy_->assign(from.begin(), from.end());
+            }
+            Lease(const Lease&) = delete;
+            Lease& operator=(const Lease&) = delete;
+            ~Lease() {
+                copy_->clear();
+                --owner_.depth_;
+            }
+            const std::vector<T*>& list() const { return *copy_; }
+
+        private:
+            WalkCopies& owner_;
+            std::vector<T*>* copy_ = nullptr;
+        };
+
+    private:
+        std::deque<std::vector<T*>> copies_;  // a deque: a new one moves none of the others
+        std::size_t depth_ = 0;
+    };
 
     Time time_;
     Random random_;
@@ -167,9 +205,10 @@ private:
     std::vector<Component*> update_live_;
     std::vector<Component*> late_update_live_;
     std::vector<Component*> pending_start_;
-    // Set when a component is awoken, switched on or its object activated: only then can a
-    // component waiting for its first frame have become due, so the walk over the waiting ones
-    // (hidden panels can be thousands) is skipped on the frames in between.
+    // Set when a component waiting for its first frame is awoken, switched on or its object
+    // activated: only then can one have become due, so the walk over the waiting ones (hidden
+    // panels can be thousands) is skipped on the frames in between. Switching on what has
+    // started already (effects, ring meshes: many a frame) leaves it alone.
     bool starts_maybe_due_ = false;
     std::vector<Component*> start_buffer_;  // RunPendingStarts' storage between passes
     std::vector<Component*> awake_queue_;   // deferred while a tree is being built
@@ -178,6 +217,14 @@ private:
     std::vector<GameObject*> destroy_queue_;
     std::vector<Component*> component_destroy_queue_;
     bool reclaim_needed_ = false;
+    // What died since the last reclaim: the components, the objects, and the live objects that
+    // lost a component. A reclaim after a few deaths then touches only those, not every list
+    // entry of a scene of thousands.
+    std::vector<Component*> dead_components_;
+    std::vector<GameObject*> dead_objects_;
+    std::vector<GameObject*> lost_components_;
+    WalkCopies<Component> component_walks_;
+    WalkCopies<EngineSystem> system_walks_;
     int callback_depth_ = 0;  // component callbacks on the stack
     std::map<int, SceneEntry> scenes_;
     int active_scene_ = -1;

@@ -62,10 +62,12 @@ void RoutineScheduler::Run(Entry& e) {
                 : std::string(e.owner->TypeName()) + " on '" + e.owner->gameObject().name() + "'";
         Log::Error("Exception in a routine of " + who + ": " + what);
         e.done = true;
+        compact_due_ = true;
         return;
     }
     if (e.handle.done()) {
         e.done = true;
+        compact_due_ = true;
         return;
     }
     Arm(e);
@@ -73,6 +75,7 @@ void RoutineScheduler::Run(Entry& e) {
 
 void RoutineScheduler::Arm(Entry& e) {
     const WaitRequest& w = e.handle.promise().wait;
+    e.kind = w.kind;
     switch (w.kind) {
         case WaitKind::Seconds: e.deadline = time_.SceneTime() + w.seconds; break;
         case WaitKind::RealSeconds: e.deadline = time_.UnscaledTime() + w.seconds; break;
@@ -83,47 +86,59 @@ void RoutineScheduler::Arm(Entry& e) {
     e.resume_frame = time_.FrameCount() + (w.kind == WaitKind::Frames ? w.frames : 1);
 }
 
+bool RoutineScheduler::Due(Entry& e, WaitKind phase) {
+    // Decided from the entry alone where the wait allows: the routine's frame and its owner's
+    // token lie elsewhere in memory, and most routines are not due in most passes.
+    switch (e.kind) {
+        case WaitKind::Frames:
+            return phase == WaitKind::Frames && time_.FrameCount() >= e.resume_frame;
+        case WaitKind::Seconds:
+            return phase == WaitKind::Frames && time_.FrameCount() >= e.resume_frame &&
+                   time_.SceneTime() >= e.deadline;
+        case WaitKind::RealSeconds:
+            return phase == WaitKind::Frames && time_.FrameCount() >= e.resume_frame &&
+                   time_.UnscaledTime() >= e.deadline;
+        case WaitKind::Until: {
+            if (phase != WaitKind::Frames || time_.FrameCount() < e.resume_frame) return false;
+            // The condition is the owner's code: never asked once the owner is gone.
+            if (e.owner_token.expired()) {
+                e.stopped = compact_due_ = true;
+                return false;
+            }
+            const WaitRequest& w = e.handle.promise().wait;
+            try {
+                return !w.until || w.until();
+            } catch (...) {
+                Log::Error("Exception in a routine's wait condition");
+                e.stopped = compact_due_ = true;
+                return false;
+            }
+        }
+        case WaitKind::EndOfFrame: return phase == WaitKind::EndOfFrame;
+        case WaitKind::FixedStep:
+            return phase == WaitKind::FixedStep && fixed_steps_ >= e.resume_fixed;
+        case WaitKind::None: return phase == WaitKind::Frames;
+    }
+    return false;
+}
+
 void RoutineScheduler::Resume(WaitKind phase) {
     ++depth_;
     const std::size_t count = entries_.size();  // routines started now wait for a later pass
     for (std::size_t i = 0; i < count; ++i) {
         Entry& e = *entries_[i];
-        if (e.done || e.stopped || e.running) continue;
-        if (e.owner_token.expired()) {
-            e.stopped = true;
+        if (e.done || e.stopped || e.running) {
+            compact_due_ = compact_due_ || !e.running;
             continue;
         }
-        const WaitRequest& w = e.handle.promise().wait;
-        bool due = false;
-        switch (w.kind) {
-            case WaitKind::Frames:
-                due = phase == WaitKind::Frames && time_.FrameCount() >= e.resume_frame;
-                break;
-            case WaitKind::Seconds:
-                due = phase == WaitKind::Frames && time_.FrameCount() >= e.resume_frame &&
-                      time_.SceneTime() >= e.deadline;
-                break;
-            case WaitKind::RealSeconds:
-                due = phase == WaitKind::Frames && time_.FrameCount() >= e.resume_frame &&
-                      time_.UnscaledTime() >= e.deadline;
-                break;
-            case WaitKind::Until:
-                if (phase == WaitKind::Frames && time_.FrameCount() >= e.resume_frame) {
-                    try {
-                        due = !w.until || w.until();
-                    } catch (...) {
-                        Log::Error("Exception in a routine's wait condition");
-                        e.stopped = true;
-                    }
-                }
-                break;
-            case WaitKind::EndOfFrame: due = phase == WaitKind::EndOfFrame; break;
-            case WaitKind::FixedStep:
-                due = phase == WaitKind::FixedStep && fixed_steps_ >= e.resume_fixed;
-                break;
-            case WaitKind::None: due = phase == WaitKind::Frames; break;
+        if (!Due(e, phase) || e.stopped) continue;
+        // A routine whose owner is gone never runs again. (The engine stops an owner's
+        // routines before its life ends, so this is a safety net, not the way they end.)
+        if (e.owner_token.expired()) {
+            e.stopped = compact_due_ = true;
+            continue;
         }
-        if (due && !e.stopped) Run(e);
+        Run(e);
     }
     --depth_;
     if (depth_ == 0) Compact();
@@ -138,14 +153,14 @@ void RoutineScheduler::ResumeEndOfFrame() { Resume(WaitKind::EndOfFrame); }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
     for (auto& e : entries_) {
-        if (e->id == handle.id) e->stopped = true;
+        if (e->id == handle.id) e->stopped = compact_due_ = true;
     }
     if (depth_ == 0) Compact();
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
     for (auto& e : entries_) {
-        if (e->owner == &owner) e->stopped = true;
+        if (e->owner == &owner) e->stopped = compact_due_ = true;
     }
     if (depth_ == 0) Compact();
 }
@@ -163,19 +178,24 @@ std::size_t RoutineScheduler::Count() const {
 }
 
 void RoutineScheduler::Compact() {
+    // A component's life ends only after its routines are stopped (the engine stops them
+    // first), so an ended entry has always set the flag.
+    if (!compact_due_) return;
+    compact_due_ = false;
     // A routine that stops itself is destroyed only once it has suspended again.
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) {
+    std::erase_if(entries_, [this](const std::unique_ptr<Entry>& e) {
         const bool finished = e->done || e->stopped || e->owner_token.expired();
         if (finished && !e->running) {
             e->handle.destroy();
             return true;
         }
+        if (finished) compact_due_ = true;
         return false;
     });
 }
 
 void RoutineScheduler::Clear() {
-    for (auto& e : entries_) e->stopped = true;
+    for (auto& e : entries_) e->stopped = compact_due_ = true;
     if (depth_ == 0) Compact();
 }
 

@@ -36,6 +36,7 @@ private:
         double deadline = 0.0;
         std::int64_t resume_frame = 0;
         std::int64_t resume_fixed = 0;
+        WaitKind kind = WaitKind::None;  // the routine's wait, as it last suspended
         bool running = false;
         bool stopped = false;
         bool done = false;
@@ -43,6 +44,9 @@ private:
     void Run(Entry& e);
     void Arm(Entry& e);
     void Resume(WaitKind kind);
+    // Whether the entry's wait is over in this phase. False for an Until wait whose owner is
+    // gone, which is then stopped.
+    bool Due(Entry& e, WaitKind phase);
     void Compact();
 
     const Time& time_;
@@ -50,6 +54,9 @@ private:
     std::uint64_t next_id_ = 1;
     std::int64_t fixed_steps_ = 0;
     int depth_ = 0;  // resuming; compaction waits until the outermost pass ends
+    // Some entry has ended (done, stopped, or its owner gone) and is still listed: only then
+    // does a compaction have anything to drop, and most passes end none.
+    bool compact_due_ = false;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the ordered children.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -73,14 +74,26 @@ public:
     [[nodiscard]] const Transform* Root() const;
     [[nodiscard]] bool IsChildOf(const Transform& other) const;
 
+    // A number that moves on whenever this transform's world values may have changed: an edit
+    // of its own, a new parent, or any change of an ancestor. Reading it remembers the world
+    // values, which is what carries a later change of an ancestor down to it (see Changed()),
+    // so "changed since a read" is "reads differently now". Watchers of many resting objects
+    // compare it instead of walking their ancestors.
+    [[nodiscard]] std::uint64_t ChangeStamp() const {
+        if (!world_matrix_valid_ && !world_rotation_valid_) (void)Rotation();
+        return stamp_;
+    }
+
 private:
     friend class GameObject;
     friend class Engine;
     void DetachFromParent();
     // The world values below are remembered until this transform or an ancestor changes. A
     // transform's are only ever remembered after its parent's, so one that has none remembered
-    // has no descendant with any either, and forgetting stops there.
+    // has no descendant with any either, and forgetting stops there: a descendant that has
+    // nothing remembered has not handed out its stamp since its last change.
     void Changed() {
+        ++stamp_;
         if (world_matrix_valid_ || world_rotation_valid_) ForgetWorld();
     }
     void ForgetWorld();
@@ -93,6 +106,8 @@ private:
     glm::vec3 local_scale_{1.0f};
     mutable glm::mat4 world_matrix_{1.0f};
     mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    // Next to the flags it is read with.
+    std::uint64_t stamp_ = 0;
     mutable bool world_matrix_valid_ = false;
     mutable bool world_rotation_valid_ = false;
 };

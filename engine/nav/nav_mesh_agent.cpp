@@ -33,6 +33,13 @@ float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) {
 
 }  // namespace
 
+struct NavMeshAgent::Corners {
+    float verts[kMaxCorners * 3];
+    unsigned char flags[kMaxCorners];
+    dtPolyRef polys[kMaxCorners];
+    int count = 0;
+};
+
 NavMeshAgent::NavMeshAgent() : corridor_(std::make_unique<dtPathCorridor>()) {
     corridor_->init(kMaxPath);
 }
@@ -50,7 +57,7 @@ void NavMeshAgent::Place(const glm::vec3& foot) {
     // The mesh's heights are a few centimetres off the real floor: a body resting on that floor
     // under gravity keeps its own height, or every frame it would be lifted off its floor or
     // pushed into it and its contact with the floor would flicker.
-    const Rigidbody* body = GetComponent<Rigidbody>();
+    const Rigidbody* body = Body();
     const glm::vec3 now = transform().Position();
     if (body && body->IsActiveAndEnabled() && !body->isKinematic() && body->useGravity() &&
         std::abs(position.y - now.y) < kRestingSlack) {
@@ -218,41 +225,44 @@ bool NavMeshAgent::Warp(glm::vec3 p) {
 }
 
 float NavMeshAgent::Remaining() const {
+    Corners ahead;
+    return Remaining(ahead);
+}
+
+float NavMeshAgent::Remaining(Corners& ahead) const {
+    ahead.count = 0;
     NavMesh* mesh = surface_ ? surface_->navMesh() : nullptr;
     if (!mesh) return 0.0f;
-    float verts[kMaxCorners * 3];
-    unsigned char flags[kMaxCorners];
-    dtPolyRef polys[kMaxCorners];
-    const int n =
-        corridor_->findCorners(verts, flags, polys, kMaxCorners, &mesh->query(), &mesh->filter());
+    // Detour counts the agent's own position among the corners it hands out, then drops it:
+    // asking for one corner would always give none.
+    const int n = ahead.count = corridor_->findCorners(
+        ahead.verts, ahead.flags, ahead.polys, kMaxCorners, &mesh->query(), &mesh->filter());
     glm::vec3 at = CorridorPosition();
     float total = 0.0f;
     for (int i = 0; i < n; ++i) {
-        const glm::vec3 corner = Vec(verts + 3 * i);
+        const glm::vec3 corner = Vec(ahead.verts + 3 * i);
         total += glm::distance(at, corner);
         at = corner;
     }
     // Beyond the corners looked at, at least the straight line is left.
-    if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END))
+    if (n == 0 || !(ahead.flags[n - 1] & DT_STRAIGHTPATH_END))
         total += glm::distance(at, CorridorTarget());
     return total;
 }
 
-void NavMeshAgent::Advance(float distance) {
+void NavMeshAgent::Advance(float distance, Corners& ahead) {
     NavMesh& mesh = *surface_->navMesh();
-    float verts[kMaxCorners * 3];
-    unsigned char flags[kMaxCorners];
-    dtPolyRef polys[kMaxCorners];
     // Corner by corner, so that the agent never cuts across what lies off the mesh.
     for (int leg = 0; leg < kMaxCorners && distance > 0.0f; ++leg) {
-        // Detour counts the agent's own position among the corners it hands out, then drops it:
-        // asking for one corner would always give none.
-        const int n =
-            corridor_->findCorners(verts, flags, polys, kMaxCorners, &mesh.query(), &mesh.filter());
+        if (leg > 0) {
+            ahead.count = corridor_->findCorners(ahead.verts, ahead.flags, ahead.polys, kMaxCorners,
+                                                 &mesh.query(), &mesh.filter());
+        }
+        const int n = ahead.count;
         const glm::vec3 at = CorridorPosition();
         // Corners within a hair of the agent are dropped by Detour: the target is what is left.
-        const bool last = n == 0 || (flags[0] & DT_STRAIGHTPATH_END);
-        const glm::vec3 corner = n == 0 ? CorridorTarget() : Vec(verts);
+        const bool last = n == 0 || (ahead.flags[0] & DT_STRAIGHTPATH_END);
+        const glm::vec3 corner = n == 0 ? CorridorTarget() : Vec(ahead.verts);
         const float d = glm::distance(at, corner);
         const glm::vec3 next = d <= distance ? corner : at + (corner - at) * (distance / d);
         distance -= std::min(d, distance);
@@ -264,7 +274,9 @@ void NavMeshAgent::Advance(float distance) {
 
 void NavMeshAgent::Walk(float dt) {
     const float stop = std::max(stoppingDistance, 0.0f);
-    remaining_ = Remaining();
+    // The corners found for the path's length are the first leg's of the walk.
+    Corners ahead;
+    remaining_ = Remaining(ahead);
     const float left = remaining_ - stop;
     if (left <= 0.0f) {
         current_speed_ = 0.0f;
@@ -274,8 +286,8 @@ void NavMeshAgent::Walk(float dt) {
     const float accel = std::max(acceleration, 0.0f);
     current_speed_ = std::min(
         {std::max(speed, 0.0f), current_speed_ + accel * dt, std::sqrt(2.0f * accel * left)});
-    Advance(std::min(current_speed_ * dt, left));
-    remaining_ = Remaining();
+    Advance(std::min(current_speed_ * dt, left), ahead);
+    remaining_ = Remaining(ahead);
     // At the end of a path cut short: the rest of the way from here.
     if (remaining_ <= stop + kNoise && corridor_->getLastPoly() != goal_poly_ && !Plan()) {
         ResetPath();
@@ -298,8 +310,15 @@ void NavMeshAgent::Turn(float dt) {
     transform().SetRotation(LookRotation({std::sin(yaw), 0.0f, std::cos(yaw)}));
 }
 
+Rigidbody* NavMeshAgent::Body() const {
+    if (Rigidbody* body = body_.get()) return body;
+    Rigidbody* found = GetComponent<Rigidbody>();
+    body_.Reset(found);
+    return found;
+}
+
 void NavMeshAgent::HoldBody() {
-    Rigidbody* body = GetComponent<Rigidbody>();
+    Rigidbody* body = Body();
     if (!body || !body->IsActiveAndEnabled() || body->isKinematic()) return;
     body->SetVelocity(glm::vec3(0.0f));
     body->SetAngularVelocity(glm::vec3(0.0f));

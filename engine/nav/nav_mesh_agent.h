@@ -36,6 +36,7 @@ namespace eng {
 
 class NavMeshSurface;
 class NavMeshWorld;
+class Rigidbody;
 
 class NavMeshAgent : public Component {
     ENG_COMPONENT(NavMeshAgent)
@@ -86,9 +87,15 @@ private:
     // Follows what moved the object since the agent last wrote it.
     void Follow();
     bool Plan();
+    struct Corners;  // the next corners of the path, as Detour hands them out
     void Walk(float dt);
-    void Advance(float distance);
+    // `ahead` holds the corners from where the agent is; on return, from where it got to.
+    void Advance(float distance, Corners& ahead);
+    // Along the path from where the agent is, noting the corners on the way in `ahead`.
+    float Remaining(Corners& ahead) const;
     float Remaining() const;
+    // The rigid body on the object, looked up again only once the one found has gone.
+    Rigidbody* Body() const;
     void Turn(float dt);
     void HoldBody();
     void Forget();
@@ -101,6 +108,7 @@ private:
 
     std::unique_ptr<dtPathCorridor> corridor_;
     Ref<NavMeshSurface> surface_;
+    mutable Ref<Rigidbody> body_;
     bool on_mesh_ = false;
     bool has_path_ = false;
     glm::vec3 target_{0.0f};  // as asked

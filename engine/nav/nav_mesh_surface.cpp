@@ -1,5 +1,6 @@
 #include "engine/nav/nav_mesh_surface.h"
 
+#include <algorithm>
 #include <optional>
 #include <typeinfo>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
@@ -63,23 +65,50 @@ NavBuildSettings NavMeshSurface::Settings() const {
 void NavMeshSurface::BuildNavMesh() {
     NavGeometry geometry = Gather();
     const NavBuildSettings settings = Settings();
-    if (built_ && geometry == input_ && settings == settings_) return;
+    // The same input as the mesh made, or in the making on the worker: nothing to redo (and
+    // nothing to wait for).
+    if ((built_ || pending_.valid()) && geometry == input_ && settings == settings_) return;
+    Settle();
 
-    NavMeshBuilder::Result result = NavMeshBuilder::Build(geometry, settings);
+    input_ = geometry;
+    settings_ = settings;
+    // An agent on the world would be told of the new mesh at once: it must have it at once.
+    const NavMeshWorld* world = NavMeshWorld::Find(engine());
+    const bool agentsWait =
+        world && std::any_of(world->agents_.begin(), world->agents_.end(),
+                             [](const Ref<NavMeshAgent>& agent) { return agent.get() != nullptr; });
+    if (buildOnWorker && !agentsWait) {
+        // The old mesh goes now, as it would with the build made at once: until the worker's
+        // mesh is taken over, asking for it waits.
+        mesh_.reset();
+        built_ = false;
+        pending_ = std::async(std::launch::async, [geometry = std::move(geometry), settings] {
+            return NavMeshBuilder::Build(geometry, settings);
+        });
+        Publish();
+        return;
+    }
+    Install(NavMeshBuilder::Build(geometry, settings));
+    Publish();
+}
+
+void NavMeshSurface::Settle() const {
+    if (pending_.valid()) Install(pending_.get());
+}
+
+void NavMeshSurface::Install(NavMeshBuilder::Result result) const {
     if (!result.error.empty()) {
         Log::Error("NavMeshSurface on '" + gameObject().name() + "': " + result.error);
     } else if (!result.mesh) {
         Log::Warning("NavMeshSurface on '" + gameObject().name() + "': nothing is walkable");
     }
     mesh_ = std::move(result.mesh);
-    input_ = std::move(geometry);
-    settings_ = settings;
     // A failed build is not remembered as done, so that the next request tries again.
     built_ = result.error.empty();
-    Publish();
 }
 
 void NavMeshSurface::RemoveData() {
+    Settle();
     if (!mesh_ && !built_) return;
     mesh_.reset();
     built_ = false;
@@ -92,23 +121,40 @@ void NavMeshSurface::Publish() {
     if (NavMeshWorld* world = NavMeshWorld::Find(engine())) world->Changed(*this);
 }
 
-int NavMeshSurface::IslandCount() const { return mesh_ ? mesh_->IslandCount() : 0; }
+bool NavMeshSurface::HasData() const { return navMesh() != nullptr; }
+
+NavMesh* NavMeshSurface::navMesh() {
+    Settle();
+    return mesh_.get();
+}
+
+const NavMesh* NavMeshSurface::navMesh() const {
+    Settle();
+    return mesh_.get();
+}
+
+int NavMeshSurface::IslandCount() const {
+    const NavMesh* mesh = navMesh();
+    return mesh ? mesh->IslandCount() : 0;
+}
 
 bool NavMeshSurface::IsOnNavMesh(glm::vec3 p, float maxDistance) const {
     return ClosestPoint(p, maxDistance).has_value();
 }
 
 std::optional<glm::vec3> NavMeshSurface::ClosestPoint(glm::vec3 p, float maxDistance) const {
-    if (!mesh_) return std::nullopt;
-    auto found = mesh_->Closest(p, maxDistance);
+    const NavMesh* mesh = navMesh();
+    if (!mesh) return std::nullopt;
+    auto found = mesh->Closest(p, maxDistance);
     if (!found) return std::nullopt;
     return found->point;
 }
 
 int NavMeshSurface::IslandOf(glm::vec3 p, float maxDistance) const {
-    if (!mesh_) return -1;
-    auto found = mesh_->Closest(p, maxDistance);
-    return found ? mesh_->IslandOf(found->poly) : -1;
+    const NavMesh* mesh = navMesh();
+    if (!mesh) return -1;
+    auto found = mesh->Closest(p, maxDistance);
+    return found ? mesh->IslandOf(found->poly) : -1;
 }
 
 void NavMeshSurface::OnEnable() { NavMeshWorld::Of(engine()).Add(*this); }

@@ -9,8 +9,13 @@
 //
 // While it is on, its mesh is offered to the agents (NavMeshAgent); rebuilding, switching it
 // off or destroying it makes every agent find its place again.
+//
+// With `buildOnWorker`, a build that no agent is waiting for runs on a worker thread: the
+// colliders are gathered at once, and whatever asks for the mesh next (an agent, a query, the
+// next build) waits for it, so every answer is the one the same build made at once would give.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -39,6 +44,8 @@ public:
     float maxSlope = 45.0f;
     float cellSize = 0.2f;       // cells are half as tall as they are wide
     float minRegionArea = 2.0f;  // square units: separate patches smaller than this are dropped
+    // Whether a build no agent is waiting for may run on a worker thread (see above).
+    bool buildOnWorker = false;
 
     // Builds the mesh now from the colliders as they are. When neither they nor the settings
     // changed since the last build, nothing is redone and the agents keep their paths.
@@ -46,7 +53,7 @@ public:
     // Forgets the mesh.
     void RemoveData();
 
-    bool HasData() const { return mesh_ != nullptr; }
+    bool HasData() const;
     int IslandCount() const;
     // Whether a mesh point lies within `maxDistance` (straight line) of `p`.
     bool IsOnNavMesh(glm::vec3 p, float maxDistance = 1.0f) const;
@@ -61,8 +68,8 @@ public:
 
     // Counts the builds that changed the mesh.
     std::uint64_t revision() const { return revision_; }
-    NavMesh* navMesh() { return mesh_.get(); }
-    const NavMesh* navMesh() const { return mesh_.get(); }
+    NavMesh* navMesh();
+    const NavMesh* navMesh() const;
 
     Json Describe() const override;
 
@@ -72,9 +79,14 @@ protected:
 
 private:
     void Publish();
+    // Takes over the worker's build once it is asked for, waiting for it if need be.
+    void Settle() const;
+    void Install(NavMeshBuilder::Result result) const;
 
-    std::unique_ptr<NavMesh> mesh_;
-    bool built_ = false;  // input_ and settings_ describe the mesh (or its absence)
+    // Mutable: a query settles a pending build first, which changes nothing it can observe.
+    mutable std::unique_ptr<NavMesh> mesh_;
+    mutable std::future<NavMeshBuilder::Result> pending_;
+    mutable bool built_ = false;  // input_ and settings_ describe the mesh (or its absence)
     NavGeometry input_;
     NavBuildSettings settings_;
     std::uint64_t revision_ = 0;

@@ -35,7 +35,7 @@ Json ToJson(const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); }
 }  // namespace
 
 Collider::ShapeKey BoxCollider::Key() const {
-    return {1, 0, {center.x, center.y, center.z, size.x, size.y, size.z, 0.0f}};
+    return {.kind = 1, .values = {center.x, center.y, center.z, size.x, size.y, size.z, 0.0f}};
 }
 
 std::unique_ptr<physics_detail::Shape> BoxCollider::MakeShape(const glm::vec3& scale) const {

@@ -44,10 +44,9 @@ Json ToJson(const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); }
 }  // namespace
 
 Collider::ShapeKey CapsuleCollider::Key() const {
-    return {3,
-            0,
-            {center.x, center.y, center.z, radius, height, static_cast<float>(AxisOf(direction)),
-             0.0f}};
+    return {.kind = 3,
+            .values = {center.x, center.y, center.z, radius, height,
+                       static_cast<float>(AxisOf(direction)), 0.0f}};
 }
 
 std::unique_ptr<physics_detail::Shape> CapsuleCollider::MakeShape(const glm::vec3& scale) const {

@@ -27,8 +27,9 @@ struct ColliderRec;
 
 // The fields that size a collider's shape, compared every step to notice edits.
 struct ShapeKey {
-    int kind = 0;
+    // In this order it packs into 40 bytes, which keeps it on one cache line with the watch.
     std::uint64_t revision = 0;
+    int kind = 0;
     std::array<float, 7> values{};
     // Bit for bit, so that a NaN field does not read as an edit at every step. Value by value:
     // a key is compared right after it was written a value at a time, and a wider read of those

@@ -44,7 +44,7 @@ void MeshCollider::SetMesh(std::vector<glm::vec3> newVertices,
     ++revision_;
 }
 
-Collider::ShapeKey MeshCollider::Key() const { return {4, revision_, {}}; }
+Collider::ShapeKey MeshCollider::Key() const { return {.revision = revision_, .kind = 4}; }
 
 std::unique_ptr<physics_detail::Shape> MeshCollider::MakeShape(const glm::vec3& scale) const {
     auto mesh = std::make_unique<btTriangleMesh>(true, false);

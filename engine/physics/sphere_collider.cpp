@@ -25,7 +25,7 @@ Json ToJson(const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); }
 }  // namespace
 
 Collider::ShapeKey SphereCollider::Key() const {
-    return {2, 0, {center.x, center.y, center.z, radius, 0.0f, 0.0f, 0.0f}};
+    return {.kind = 2, .values = {center.x, center.y, center.z, radius, 0.0f, 0.0f, 0.0f}};
 }
 
 std::unique_ptr<physics_detail::Shape> SphereCollider::MakeShape(const glm::vec3& scale) const {

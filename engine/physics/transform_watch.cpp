@@ -24,7 +24,15 @@ void TransformWatch::Append(const Level& level) {
     ++count_;
 }
 
+bool TransformWatch::MayHaveChanged(const Transform& t, const Transform* stop) const {
+    return !valid_ || stop != stop_ || t.ChangeStamp() != stamp_;
+}
+
 unsigned TransformWatch::Check(const Transform& t, const Transform* stop) {
+    if (!MayHaveChanged(t, stop)) return reparented_ ? kReparented : 0u;
+    // Read before the walk: the stamp handed out now covers everything the walk sees.
+    stamp_ = t.ChangeStamp();
+    stop_ = stop;
     unsigned change = valid_ ? 0u : kAll;
     std::size_t i = 0;
     const Transform* x = &t;
@@ -59,7 +67,8 @@ unsigned TransformWatch::Check(const Transform& t, const Transform* stop) {
         }
         change |= kAll;
     }
-    if (stop && !x) change |= kReparented;
+    reparented_ = stop && !x;
+    if (reparented_) change |= kReparented;
     valid_ = true;
     return change;
 }

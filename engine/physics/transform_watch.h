@@ -1,9 +1,11 @@
 #pragma once
-// Notices changes to a transform and its ancestors cheaply: it remembers the local values and
-// the parent of every level and compares them at the next look. Nothing is computed in world
-// space unless something changed, which keeps hundreds of resting static colliders cheap.
+// Notices changes to a transform and its ancestors cheaply: the transform's change stamp says
+// whether anything in the chain changed at all, which keeps hundreds of resting static
+// colliders to one read each; only then are the local values and the parent of every level
+// compared with the last look, to tell what changed.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -28,6 +30,9 @@ public:
         deeper_.clear();
         valid_ = false;
     }
+    // Whether a Check with the same `stop` would compare anything: false while nothing in the
+    // chain changed since the last look.
+    bool MayHaveChanged(const Transform& t, const Transform* stop) const;
 
 private:
     struct Level {
@@ -41,9 +46,12 @@ private:
     Level& At(std::size_t i) { return i < kNear ? near_[i] : deeper_[i - kNear]; }
     void Append(const Level& level);
 
-    // The counts first, next to the first level: one look often reads a single cache line.
-    std::size_t count_ = 0;
+    // What the quick look reads comes first: it shares a cache line with the record's key.
     bool valid_ = false;
+    bool reparented_ = false;          // the last look did not meet its stop
+    std::uint64_t stamp_ = 0;          // the transform's change stamp at the last look
+    const Transform* stop_ = nullptr;  // the last look's stop
+    std::size_t count_ = 0;
     std::array<Level, kNear> near_{};
     std::vector<Level> deeper_;
 };

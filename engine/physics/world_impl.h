@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -90,6 +91,11 @@ struct BodyRec {
     bool childrenChanged = false;
     bool massDirty = true;
     unsigned change = 0;
+    // A kinematic body left where it was sleeps in Bullet with its own objects: pairs of two
+    // sleeping or static objects are not tested again and keep their contacts, as for statics.
+    bool touched = true;  // rebuilt, moved or a member changed in this step's sync
+    int restingSteps = 0;
+    bool asleep = false;
     std::vector<ColliderRec*> members;  // every collider placed with this body
     std::vector<ColliderRec*> solids;   // compound child i is solids[i]
     std::uint32_t layerBits = 0;        // the layers of its solids
@@ -209,6 +215,9 @@ private:
     void UpdateBodies();
     void UpdateOwnObjects();
     void PrepareMotion(float dt);
+    void UpdateSleep();
+    static void SetAwake(BodyRec& b, bool awake);
+    void NoteStaticChange(const btBroadphaseProxy& proxy);
     void WriteBack();
     void PreSolve();
     std::uint32_t LayerBit(ColliderRec& c, int layer);
@@ -229,6 +238,10 @@ private:
     std::array<std::uint32_t, 32> matrix_;  // bit j of matrix_[i]: layers i and j collide
     bool matrix_changed_ = false;
     bool any_placement_dirty_ = false;
+    // Where static objects moved, came or met anew in this sync (their bounds before and
+    // after), and whether everything may meet anew (the layer matrix changed).
+    std::vector<std::pair<btVector3, btVector3>> static_changes_;
+    bool wake_all_ = false;
     std::uint64_t next_order_ = 1;
     std::uint64_t next_uid_ = 1;
 

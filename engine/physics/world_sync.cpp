@@ -41,6 +41,7 @@ btTransform PoseOf(const Transform& t) {
 
 void WorldImpl::Step(float dt) {
     Sync();
+    UpdateSleep();
     PrepareMotion(dt);
     // One Bullet step per fixed step: no sub-stepping, no interpolation.
     world_->stepSimulation(dt, 0, dt);
@@ -91,8 +92,8 @@ void WorldImpl::Detect() {
     const std::size_t count = colliders_.size();
     for (std::size_t i = 0; i < count; ++i) {
         // The records, components and objects lie all over the heap: ask for them ahead.
-        // The hot fields, the key and the first levels of the watch.
-        if (i + 8 < count) Prefetch(colliders_[i + 8].get(), 256);
+        // The hot fields, the key and the watch's quick look.
+        if (i + 8 < count) Prefetch(colliders_[i + 8].get(), 128);
         if (i + 4 < count) {
             const ColliderRec& ahead = *colliders_[i + 4];
             Prefetch(ahead.owner, sizeof(GameObject));  // its layer and its transform
@@ -106,6 +107,11 @@ void WorldImpl::Detect() {
             c.layerBit = LayerBit(c, layer);
             if (c.placement == Placement::Own && !c.addPending) {
                 world_->refreshBroadphaseProxy(c.object.get());
+                if (c.body) {
+                    c.body->touched = true;
+                } else {
+                    NoteStaticChange(*c.object->getBroadphaseHandle());
+                }
             }
         }
         if (c.placementDirty) continue;  // placed from scratch below
@@ -169,6 +175,7 @@ void WorldImpl::Place(ColliderRec& c) {
     } else if (!trigger && body) {
         want = Placement::Compound;
     }
+    if (body) body->touched = true;
     if (want != c.placement || body != c.body || trigger != c.trigger) {
         Unplace(c);
         c.trigger = trigger;
@@ -225,7 +232,10 @@ void WorldImpl::Unplace(ColliderRec& c) {
         c.object.reset();
         c.addPending = false;
     }
-    if (c.body) std::erase(c.body->members, &c);
+    if (c.body) {
+        std::erase(c.body->members, &c);
+        c.body->touched = true;
+    }
     c.body = nullptr;
     c.placement = Placement::None;
     c.childIndex = -1;
@@ -253,6 +263,7 @@ void WorldImpl::FitAndPose(ColliderRec& c) {
             c.local = btTransform(ToBt(glm::normalize(inverse * t.Rotation())),
                                   ToBt(inverse * (t.TransformPoint(center) - bt.Position())));
         }
+        body->touched = true;
         if (c.placement == Placement::Compound && !body->dirty) {
             body->compound->updateChildTransform(c.childIndex, c.local, false);
             body->childrenChanged = true;
@@ -260,7 +271,12 @@ void WorldImpl::FitAndPose(ColliderRec& c) {
     } else if (c.placement == Placement::Own) {
         c.object->setWorldTransform(
             btTransform(ToBt(t.Rotation()), ToBt(t.TransformPoint(center))));
-        if (!c.addPending) world_->updateSingleAabb(c.object.get());
+        if (!c.addPending) {
+            // Both where it was and where it is now: it may leave a sleeping object too.
+            NoteStaticChange(*c.object->getBroadphaseHandle());
+            world_->updateSingleAabb(c.object.get());
+            NoteStaticChange(*c.object->getBroadphaseHandle());
+        }
     }
     c.change = 0;
 }
@@ -321,6 +337,7 @@ void WorldImpl::Rebuild(BodyRec& b) {
     }
     world_->addRigidBody(b.body.get(), -1, -1);  // the pair filter decides
     b.inWorld = true;
+    b.touched = true;
     b.dirty = false;
     b.childrenChanged = false;
 }
@@ -342,6 +359,7 @@ void WorldImpl::UpdateBodies() {
                 b.body->setCenterOfMassTransform(pose);  // a teleport: velocities stay
             }
             b.pose = pose;
+            b.touched = true;  // also when a ray's sync took the move in before the step
         }
         if (b.childrenChanged) {
             b.compound->recalculateLocalAabb();
@@ -358,6 +376,7 @@ void WorldImpl::UpdateBodies() {
         if (bits != b.layerBits || matrix_changed_) {
             b.layerBits = bits;
             world_->refreshBroadphaseProxy(b.body.get());
+            b.touched = true;
         }
         if (b.massDirty || b.rb->mass != b.builtMass) ApplyMass(b);
     }
@@ -383,13 +402,67 @@ void WorldImpl::UpdateOwnObjects() {
         } else {
             world_->addCollisionObject(c->object.get(), -1, -1);
         }
+        if (c->body) {
+            c->body->touched = true;
+        } else {
+            NoteStaticChange(*c->object->getBroadphaseHandle());
+        }
     }
     adding_.clear();
     if (matrix_changed_) {
         for (auto& c : colliders_) {
             if (c->placement == Placement::Own) world_->refreshBroadphaseProxy(c->object.get());
         }
+        wake_all_ = true;
     }
+}
+
+// A kinematic body sleeps from its second step in place on: by then Bullet has seen it stand
+// still for a step (its speed reads zero) and has tested its pairs at the pose it keeps. Its
+// pairs with static and other sleeping objects then keep their contacts without a test, the
+// way two static objects do; pairs with anything awake are tested as ever. Anything that
+// could change those contacts wakes it first: its own move or change, or any static object
+// near it that moved, came or met anew (they sleep too, and would not be tested against it).
+void WorldImpl::UpdateSleep() {
+    const bool wakeAll = wake_all_;
+    wake_all_ = false;
+    if (!wakeAll) {
+        // Whatever rests within the bounds of a static change wakes up, or stays awake.
+        struct Waker final : btBroadphaseAabbCallback {
+            bool process(const btBroadphaseProxy* proxy) override {
+                const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                const auto* sim = static_cast<const SimObject*>(object->getUserPointer());
+                BodyRec* body = !sim ? nullptr : sim->body ? sim->body : sim->collider->body;
+                if (body) body->touched = true;
+                return true;
+            }
+        } waker;
+        for (const auto& [lo, hi] : static_changes_) broadphase_->aabbTest(lo, hi, waker);
+    }
+    static_changes_.clear();
+    for (auto& bp : bodies_) {
+        BodyRec& b = *bp;
+        if (!b.inWorld) continue;
+        const bool rests = b.kinematic && !b.touched && !b.change && !wakeAll;
+        b.touched = false;
+        b.restingSteps = rests ? b.restingSteps + 1 : 0;
+        const bool sleep = b.restingSteps >= 2;
+        if (sleep != b.asleep) SetAwake(b, !sleep);
+    }
+}
+
+void WorldImpl::NoteStaticChange(const btBroadphaseProxy& proxy) {
+    static_changes_.emplace_back(proxy.m_aabbMin, proxy.m_aabbMax);
+}
+
+void WorldImpl::SetAwake(BodyRec& b, bool awake) {
+    // Forced: Bullet's own rule would never wake a kinematic body, nor let a moving one sleep.
+    const int state = awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
+    b.body->forceActivationState(state);
+    for (ColliderRec* m : b.members) {
+        if (m->placement == Placement::Own && m->object) m->object->forceActivationState(state);
+    }
+    b.asleep = !awake;
 }
 
 void WorldImpl::PrepareMotion(float dt) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -54,6 +55,17 @@ Failure Classify(int rc) {
         case SQLITE_NOTADB: return Failure::BadFile;
         default: return Failure::Unavailable;
     }
+}
+
+// By default SQLite gives every connection's page cache a bulk block of twenty pages up front,
+// each of them touched, whether or not the file ever has that many: a store of a few pages
+// (and each further database the process opens) then costs a couple of hundred kilobytes. With
+// no bulk block the pages are allocated one at a time as they are read. The setting is the
+// process's and only takes before SQLite starts, which the game's first store open is; once
+// SQLite has started the call is refused and changes nothing.
+void PageCacheWithoutBulkBlock() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
 }
 
 std::string ErrorText(sqlite3* db, int rc) {
@@ -213,6 +225,7 @@ struct KeyValueStore::Impl {
     static OpenResult TryOpen(const fs::path& path,
                               std::map<std::string, Value, std::less<>>& rows) {
         OpenResult r;
+        PageCacheWithoutBulkBlock();
         sqlite3* db = nullptr;
         int rc =
             sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -1,7 +1,6 @@
 #include "engine/render/font.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "engine/base/log.h"
 
@@ -17,13 +16,23 @@ struct Font::Impl {
 };
 
 std::unique_ptr<Font> Font::Load(const std::filesystem::path& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         if (error) *error = "cannot open " + path.string();
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: a font is hundreds of kilobytes, and reading it a character at a time
+    // cost the first frame milliseconds.
+    const std::streamoff size = in.tellg();
+    if (size > 0) {
+        impl->data.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(impl->data.data()), size)) {
+            if (error) *error = "cannot read " + path.string();
+            return nullptr;
+        }
+    }
     const int offset = impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
         if (error) *error = path.string() + " is not a TrueType font";

@@ -75,11 +75,33 @@ void Disc(Mesh& m, float radius, float y, float normalY, int segments) {
     }
 }
 
-SharedMesh Named(const char* name) {
+// Room for exactly `vertices` and `indices` more: a scene holds hundreds of generated meshes
+// for its whole life, and growing them one push at a time would leave each with up to twice
+// the memory it uses.
+void Reserve(Mesh& m, std::size_t vertices, std::size_t indices) {
+    m.positions.reserve(m.positions.size() + vertices);
+    m.normals.reserve(m.normals.size() + vertices);
+    m.uvs.reserve(m.uvs.size() + vertices);
+    m.indices.reserve(m.indices.size() + indices);
+}
+
+// A mesh named `name`, with room for what its shape will add.
+SharedMesh Named(const char* name, std::size_t vertices = 0, std::size_t indices = 0) {
     auto m = std::make_shared<Mesh>();
     m->name = name;
+    Reserve(*m, vertices, indices);
     return m;
 }
+
+// What Grid(nu, nv) and Disc(segments) add.
+constexpr std::size_t GridVertices(int nu, int nv) {
+    return static_cast<std::size_t>(nu + 1) * static_cast<std::size_t>(nv + 1);
+}
+constexpr std::size_t GridIndices(int nu, int nv) {
+    return static_cast<std::size_t>(nu) * static_cast<std::size_t>(nv) * 6;
+}
+constexpr std::size_t DiscVertices(int segments) { return static_cast<std::size_t>(segments) + 2; }
+constexpr std::size_t DiscIndices(int segments) { return static_cast<std::size_t>(segments) * 3; }
 
 struct Frame {
     glm::vec3 point, tangent, right, normal;
@@ -114,7 +136,7 @@ std::vector<Frame> Frames(std::span<const glm::vec3> path, glm::vec3 up) {
 }  // namespace
 
 SharedMesh Box(glm::vec3 size) {
-    auto m = Named("Box");
+    auto m = Named("Box", 6 * GridVertices(1, 1), 6 * GridIndices(1, 1));
     const glm::vec3 h = size * 0.5f;
     // Each face: its normal and two axes across it.
     const glm::vec3 faces[6][3] = {
@@ -134,7 +156,7 @@ SharedMesh Box(glm::vec3 size) {
 }
 
 SharedMesh Plane(glm::vec2 size) {
-    auto m = Named("Plane");
+    auto m = Named("Plane", GridVertices(1, 1), GridIndices(1, 1));
     Grid(*m, 1, 1, [&](int i, int j) {
         const float u = static_cast<float>(i), v = static_cast<float>(j);
         return Vertex{{(u - 0.5f) * size.x, 0.0f, (v - 0.5f) * size.y}, {0, 1, 0}, {u, v}};
@@ -143,7 +165,7 @@ SharedMesh Plane(glm::vec2 size) {
 }
 
 SharedMesh Quad(glm::vec2 size) {
-    auto m = Named("Quad");
+    auto m = Named("Quad", GridVertices(1, 1), GridIndices(1, 1));
     Grid(*m, 1, 1, [&](int i, int j) {
         const float u = static_cast<float>(i), v = static_cast<float>(j);
         return Vertex{{(u - 0.5f) * size.x, (v - 0.5f) * size.y, 0.0f}, {0, 0, -1}, {u, v}};
@@ -152,8 +174,9 @@ SharedMesh Quad(glm::vec2 size) {
 }
 
 SharedMesh Cylinder(float radius, float height, int segments) {
-    auto m = Named("Cylinder");
     segments = std::max(segments, 3);
+    auto m = Named("Cylinder", GridVertices(segments, 1) + 2 * DiscVertices(segments),
+                   GridIndices(segments, 1) + 2 * DiscIndices(segments));
     const float h = height * 0.5f;
     Grid(*m, segments, 1, [&](int i, int j) {
         const float u = static_cast<float>(i) / static_cast<float>(segments);
@@ -168,8 +191,9 @@ SharedMesh Cylinder(float radius, float height, int segments) {
 }
 
 SharedMesh Cone(float radius, float height, int segments) {
-    auto m = Named("Cone");
     segments = std::max(segments, 3);
+    auto m = Named("Cone", GridVertices(segments, 1) + DiscVertices(segments),
+                   GridIndices(segments, 1) + DiscIndices(segments));
     const float h = height * 0.5f;
     // The side's normal leans up by the slope; the apex repeats per segment so each keeps it.
     const float slope = std::atan2(radius, height);
@@ -194,6 +218,7 @@ void StretchedSphere(Mesh& m, float radius, float lift, int segments, int halfRi
     // Ring j runs from the south pole (0) to the north pole (rings); the equator appears twice
     // when lifted, once for each half.
     const int rows = lift > 0.0f ? rings + 1 : rings;
+    Reserve(m, GridVertices(segments, rows), GridIndices(segments, rows));
     Grid(m, segments, rows, [&](int i, int j) {
         int ring = j;
         float shift = -lift;
@@ -229,9 +254,9 @@ SharedMesh Sphere(float radius, int segments, int rings) {
 }
 
 SharedMesh Torus(float radius, float tube, int segments, int sides) {
-    auto m = Named("Torus");
     segments = std::max(segments, 3);
     sides = std::max(sides, 3);
+    auto m = Named("Torus", GridVertices(segments, sides), GridIndices(segments, sides));
     Grid(*m, segments, sides, [&](int i, int j) {
         const float u = static_cast<float>(i) / static_cast<float>(segments);
         const float v = static_cast<float>(j) / static_cast<float>(sides);
@@ -247,7 +272,9 @@ SharedMesh Strip(std::span<const glm::vec3> path, float width, glm::vec3 up) {
     auto m = Named("Strip");
     const auto frames = Frames(path, up);
     if (frames.size() < 2) return m;
-    Grid(*m, 1, static_cast<int>(frames.size()) - 1, [&](int i, int j) {
+    const int rows = static_cast<int>(frames.size()) - 1;
+    Reserve(*m, GridVertices(1, rows), GridIndices(1, rows));
+    Grid(*m, 1, rows, [&](int i, int j) {
         const Frame& f = frames[static_cast<std::size_t>(j)];
         const float side = static_cast<float>(i) - 0.5f;
         return Vertex{
@@ -261,7 +288,9 @@ SharedMesh Tube(std::span<const glm::vec3> path, float radius, int sides, glm::v
     const auto frames = Frames(path, up);
     if (frames.size() < 2) return m;
     sides = std::max(sides, 3);
-    Grid(*m, sides, static_cast<int>(frames.size()) - 1, [&](int i, int j) {
+    const int rows = static_cast<int>(frames.size()) - 1;
+    Reserve(*m, GridVertices(sides, rows), GridIndices(sides, rows));
+    Grid(*m, sides, rows, [&](int i, int j) {
         const Frame& f = frames[static_cast<std::size_t>(j)];
         const float u = static_cast<float>(i) / static_cast<float>(sides);
         const float a = 2.0f * kPi * u;

@@ -181,6 +181,19 @@ void StaticBatcher::Merge(Batch& b) {
     b.colors.clear();
     b.hullNormals.clear();
     const bool outlined = b.shader == ShaderKind::Outlined;
+    // Exactly the room the members need: a batch lives as long as its scene, and grown one
+    // vertex at a time it would keep up to twice that.
+    std::size_t vertexCount = 0, indexCount = 0;
+    for (const MeshRenderer* key : b.members) {
+        const Mesh& m = *records_.at(key).mesh;
+        vertexCount += m.positions.size();
+        indexCount += m.indices.size();
+    }
+    out.positions.reserve(vertexCount);
+    out.normals.reserve(vertexCount);
+    out.indices.reserve(indexCount);
+    b.colors.reserve(vertexCount);
+    if (outlined) b.hullNormals.reserve(vertexCount);
     for (const MeshRenderer* key : b.members) {
         const Record& r = records_.at(key);
         const Mesh& m = *r.mesh;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -33,6 +34,24 @@ float Bump(float t, float from, float to) {
 }
 // The shortest turn from `a` to `b` in degrees, so a spin that ends at 360 blends into 0.
 float Turn(float a, float b) { return std::remainder(b - a, 360.0f); }
+
+// Bit for bit: skipping a write must leave exactly what the write would have left.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// eng::QuatFromEuler to the bit, without the sine and cosine of an angle that is exactly +0: its
+// turn is the identity either way, and most joints bend about one axis only.
+glm::quat JointRotation(const glm::vec3& degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    const auto turn = [](float angle, const glm::vec3& axis) {
+        return SameBits(angle, 0.0f) ? glm::quat(1.0f, 0.0f, 0.0f, 0.0f)
+                                     : glm::angleAxis(angle, axis);
+    };
+    return glm::normalize(turn(r.y, glm::vec3(0, 1, 0)) * turn(r.x, glm::vec3(1, 0, 0)) *
+                          turn(r.z, glm::vec3(0, 0, 1)));
+}
 
 glm::vec3 MixAngles(const glm::vec3& a, const glm::vec3& b, float w) {
     return {a.x + Turn(a.x, b.x) * w, a.y + Turn(a.y, b.y) * w, a.z + Turn(a.z, b.z) * w};
@@ -251,10 +270,19 @@ RunnerPose::Sample RunnerPose::Evaluate(Pose pose, float t) const {
     return s;
 }
 
+void RunnerPose::Turn(eng::Transform& t, const glm::vec3& euler, Written& written) {
+    // Someone else may have turned the joint since (a held pose, a test): then it is written.
+    if (written.valid && SameBits(written.euler, euler) &&
+        SameBits(written.rotation, t.LocalRotation()))
+        return;
+    t.SetLocalRotation(JointRotation(euler));
+    written = {euler, t.LocalRotation(), true};
+}
+
 void RunnerPose::Apply(const Sample& s) {
     if (rig) {
-        rig->SetLocalPosition(s.rigPosition);
-        rig->SetLocalRotation(eng::QuatFromEuler(s.rigEuler));
+        if (!SameBits(rig->LocalPosition(), s.rigPosition)) rig->SetLocalPosition(s.rigPosition);
+        Turn(*rig, s.rigEuler, rigWritten_);
         glm::vec3 scale(1.0f);
         if (Squashing()) {
             // Squashed at once, overshooting into a small stretch, at rest by the end.
@@ -262,11 +290,10 @@ void RunnerPose::Apply(const Sample& s) {
             const float k = squash_ * (1.0f - u) * std::cos(1.5f * kPi * u);
             scale = {1.0f + 0.5f * k, 1.0f - k, 1.0f + 0.5f * k};
         }
-        rig->SetLocalScale(scale);
+        if (!SameBits(rig->LocalScale(), scale)) rig->SetLocalScale(scale);
     }
-    for (int i = 0; i < kJointCount; ++i) {
-        if (eng::Transform* joint = joints[static_cast<std::size_t>(i)].get())
-            joint->SetLocalRotation(eng::QuatFromEuler(s.joints[static_cast<std::size_t>(i)]));
+    for (std::size_t i = 0; i < joints.size(); ++i) {
+        if (eng::Transform* joint = joints[i].get()) Turn(*joint, s.joints[i], jointsWritten_[i]);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -87,9 +88,18 @@ private:
         std::array<glm::vec3, kJointCount> joints{};
     };
 
+    // A joint's rotation as last written from its angles: a joint whose angles and rotation
+    // are still those is left as it is (most of a pose holds still from frame to frame).
+    struct Written {
+        glm::vec3 euler{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool valid = false;
+    };
+
     Sample Evaluate(Pose pose, float t) const;
     void Track(float dt);
     void Apply(const Sample& s);
+    static void Turn(eng::Transform& t, const glm::vec3& euler, Written& written);
 
     eng::Ref<eng::Animator> animator_;
     eng::Ref<PlayerMovement> racer_;
@@ -112,4 +122,6 @@ private:
     bool airborne_ = false;
     float descent_ = 0.0f;  // downward speed while in the air, world units per second
     float lastY_ = 0.0f;
+    Written rigWritten_;
+    std::array<Written, kJointCount> jointsWritten_{};
 };

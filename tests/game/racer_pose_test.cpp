@@ -282,6 +282,32 @@ TEST_F(PoseTest, ASquashSpringsBackToTheBodysShape) {
     EXPECT_EQ(r.pose->rig->LocalScale(), glm::vec3(1.0f));
 }
 
+// A pose that holds still is not written again every frame, yet a joint or the rig moved by
+// anything else in the meantime is put back by the next frame, exactly as it was.
+TEST_F(PoseTest, AJointMovedByHandIsPutBackByTheNextFrame) {
+    Runner r = Make();
+    r.pose->Hold(RunnerPose::Pose::Dance, 0.3f);
+    Seconds(1.0f);  // past the cross-fade
+    eng::Transform& elbow = *r.pose->joints[RunnerPose::ElbowL];
+    eng::Transform& spine = *r.pose->joints[RunnerPose::Spine];
+    const glm::quat elbowHeld = elbow.LocalRotation();
+    const glm::quat spineHeld = spine.LocalRotation();
+    const glm::vec3 rigHeld = r.pose->rig->LocalPosition();
+    engine.Step(kFrame);
+    EXPECT_EQ(elbow.LocalRotation(), elbowHeld);
+    elbow.SetLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
+    spine.SetLocalEulerAngles({10.0f, 20.0f, 30.0f});
+    r.pose->rig->SetLocalPosition({0.0f, 5.0f, 0.0f});
+    r.pose->rig->SetLocalScale(glm::vec3(2.0f));
+    engine.Step(kFrame);
+    EXPECT_EQ(elbow.LocalRotation(), elbowHeld);
+    EXPECT_EQ(spine.LocalRotation(), spineHeld);
+    EXPECT_EQ(r.pose->rig->LocalPosition(), rigHeld);
+    EXPECT_EQ(r.pose->rig->LocalScale(), glm::vec3(1.0f));
+    // The turns it writes are the engine's reading of the angles.
+    EXPECT_EQ(elbow.LocalRotation(), glm::normalize(eng::QuatFromEuler({-45.0f, 0.0f, 0.0f})));
+}
+
 // The game's own racers, on the playground and on a slide built by the course's builder.
 class RacerFeelTest : public TrackRaceTest {};
 

@@ -35,6 +35,20 @@ TEST_F(GameSpritesTest, EveryNamedSpriteDrawsSomethingOpaque) {
     EXPECT_GT(eng::SpriteSet::Make("RoundedRect")->border, 0);
 }
 
+TEST_F(GameSpritesTest, SpritesPaintedAheadAreTheOnesPaintedWhenAskedFor) {
+    // The window's start paints them on a worker; the first image asked of each is that one.
+    content::PrepareSprites();
+    for (std::string_view name : content::SpriteNames()) {
+        const auto ahead = eng::SpriteSet::Make(name);
+        const auto now = eng::SpriteSet::Make(name);
+        ASSERT_TRUE(ahead && now) << name;
+        EXPECT_EQ(ahead->width, now->width) << name;
+        EXPECT_EQ(ahead->height, now->height) << name;
+        EXPECT_EQ(ahead->border, now->border) << name;
+        EXPECT_TRUE(ahead->rgba == now->rgba) << name;
+    }
+}
+
 TEST_F(GameSpritesTest, TheTextSpritesAreDrawnSpritesAndTwelveIsTheBannersBolt) {
     ASSERT_EQ(eng::SpriteSet::TextSpriteCount(), 16);
     for (int i = 0; i < eng::SpriteSet::TextSpriteCount(); ++i) {

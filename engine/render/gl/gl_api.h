@@ -28,6 +28,7 @@ namespace eng::gl {
     X(ReadPixels, PFNGLREADPIXELSPROC)                             \
     X(ReadBuffer, PFNGLREADBUFFERPROC)                             \
     X(Finish, PFNGLFINISHPROC)                                     \
+    X(Flush, PFNGLFLUSHPROC)                                       \
     X(GenBuffers, PFNGLGENBUFFERSPROC)                             \
     X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                       \
     X(BindBuffer, PFNGLBINDBUFFERPROC)                             \
@@ -83,7 +84,10 @@ namespace eng::gl {
     X(DeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)           \
     X(BindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)                 \
     X(RenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)           \
-    X(BlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)
+    X(BlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)                   \
+    X(FenceSync, PFNGLFENCESYNCPROC)                               \
+    X(ClientWaitSync, PFNGLCLIENTWAITSYNCPROC)                     \
+    X(DeleteSync, PFNGLDELETESYNCPROC)
 
 struct Api {
 #define TORUS_GL_MEMBER(name, type) type name = nullptr;

@@ -36,6 +36,14 @@ struct GpuVertex {
     std::uint8_t color[4];
 };
 
+// A static batch's vertex: colours as floats, the material's colour already in them, exactly
+// as the shader would have multiplied it in.
+struct BatchVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec4 color;
+};
+
 void VertexInput(const Api& gl, GLuint slot, GLint size, GLenum type, bool normalized,
                  GLsizei stride, std::size_t offset) {
     gl.EnableVertexAttribArray(slot);
@@ -85,9 +93,8 @@ struct GlRenderer::Hull {
 GlRenderer::GlRenderer(Engine& engine, Window& window)
     : engine_(engine), window_(window), gl_(window.gl()) {
     RenderWorld::Of(engine_);
-    if (!programs_.Build(gl_, &error_)) return;
-    surface_uniforms_ = {programs_.mesh.Uniform("uModel"), programs_.mesh.Uniform("uNormalMatrix"),
-                         programs_.mesh.Uniform("uColor"), programs_.mesh.Uniform("uShading")};
+    // The scene's programs wait: the first frames build them while the driver draws.
+    if (!programs_.BuildInterface(gl_, &error_)) return;
     empty_vao_ = VertexArray(gl_);
     sprite_vao_ = VertexArray(gl_);
     sprite_vbo_ = Buffer(gl_);
@@ -185,13 +192,6 @@ const GlRenderer::GpuMesh* GlRenderer::BatchMeshFor(const StaticBatcher::Batch& 
     auto& slot = batch_meshes_[mesh.get()];
     if (slot && slot->owner.expired()) slot.reset();
     if (slot && slot->version == mesh->version) return slot.get();
-    // Colours as floats: the material's colour is already in them, exactly as the shader
-    // would have multiplied it in.
-    struct BatchVertex {
-        glm::vec3 position;
-        glm::vec3 normal;
-        glm::vec4 color;
-    };
     const Mesh& m = *mesh;
     std::vector<BatchVertex> vertices(m.positions.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -301,11 +301,22 @@ void GlRenderer::OnRender() {
     // Once a frame for every camera: what moved, what settled, which batches to merge again.
     batcher_.Update(EnabledRenderers(engine_));
     stats_.batchedRenderers = batcher_.BatchedCount();
+    // The batcher has just let go of the renderers that went with the last scene: the driver's
+    // copies of their meshes are freed before this frame uploads the new scene's, rather than
+    // both sets being held until the next periodic sweep.
+    if (sweep_pending_) {
+        sweep_pending_ = false;
+        Sweep();
+    }
     // Cameras drawing into textures first, so the screen's cameras and the interface see
     // this frame's pictures; each list keeps depth order.
     std::vector<Camera*> cameras = Camera::AllCameras(engine_);
     std::stable_partition(cameras.begin(), cameras.end(),
                           [](const Camera* c) { return c->targetTexture != nullptr; });
+    if (!cameras.empty()) {
+        if (!SceneProgramsReady()) return;
+        EndPreparing();  // this frame makes whatever code the driver still lacks
+    }
     for (Camera* c : cameras) DrawCamera(*c);
 
     // The interface on top of the picture.
@@ -316,10 +327,135 @@ void GlRenderer::OnRender() {
     const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(screen_.width), 0.0f,
                                        static_cast<float>(screen_.height), -1.0f, 1.0f);
     DrawSprites(batch_, ortho, glm::vec3(0.0f), nullptr);
+    if (preparing_) PrepareWhileDrawing();
 
     Present();
     if (synchronous_) gl_.Finish();
     if (engine_.time().FrameCount() % 60 == 0) Sweep();
+}
+
+bool GlRenderer::BuildNextSceneProgram() {
+    if (!programs_.BuildNextScene(gl_, &error_)) {
+        Log::Error("The renderer stopped: " + error_);
+        ready_ = false;
+        return false;
+    }
+    if (programs_.SceneBuilt() && surface_uniforms_.model < 0) {
+        const Program& mesh = programs_.mesh;
+        surface_uniforms_ = {mesh.Uniform("uModel"), mesh.Uniform("uNormalMatrix"),
+                             mesh.Uniform("uColor"), mesh.Uniform("uShading")};
+    }
+    return true;
+}
+
+bool GlRenderer::SceneProgramsReady() {
+    while (!programs_.SceneBuilt()) {
+        if (!BuildNextSceneProgram()) return false;
+    }
+    return true;
+}
+
+void GlRenderer::PrepareWhileDrawing() {
+    GLsync drawn = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    gl_.Flush();  // the driver starts drawing the picture now
+    const auto drawing = [&] { return gl_.ClientWaitSync(drawn, 0, 0) == GL_TIMEOUT_EXPIRED; };
+    do {
+        if (!programs_.SceneBuilt()) {
+            if (!BuildNextSceneProgram()) break;
+        } else if (!WarmUp(warm_step_++)) {
+            EndPreparing();
+            break;
+        }
+    } while (drawing());
+    gl_.DeleteSync(drawn);
+}
+
+bool GlRenderer::WarmUp(int step) {
+    constexpr int kSteps = 6;
+    if (step >= kSteps) return false;
+    if (step == 0) {
+        // A triangle of one point: drawn, nothing of it is rasterised.
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = "WarmUp";
+        mesh->positions.assign(3, glm::vec3(0.0f));
+        mesh->indices = {0, 1, 2};
+        warm_mesh_ = mesh;
+        BatchVertex vertices[3];
+        for (BatchVertex& v : vertices) v = {glm::vec3(0.0f), glm::vec3(0, 1, 0), glm::vec4(1.0f)};
+        Upload(warm_batch_, mesh,
+               {vertices, sizeof vertices, static_cast<GLsizei>(sizeof(BatchVertex)),
+                offsetof(BatchVertex, normal), offsetof(BatchVertex, color), GL_FLOAT});
+        gl_.BindVertexArray(0);
+        if (!warm_target_.Ensure(gl_, 1, 1, screen_.depthBits)) return false;
+    }
+    const GpuMesh* mesh = step == 3 ? HullMeshFor(warm_mesh_) : MeshFor(warm_mesh_);
+    if (!mesh) return false;
+    BindTarget(warm_target_);
+    gl_.Viewport(0, 0, 1, 1);
+    gl_.Disable(GL_SCISSOR_TEST);
+    // The states of DrawSky, DrawSurfaces (opaque, both vertex layouts; outlines; blended)
+    // and DrawSprites (world sprites; the interface's are drawn by every frame).
+    const bool blended = step == 4 || step == 5;
+    gl_.Disable(GL_BLEND);
+    if (blended) {
+        gl_.Enable(GL_BLEND);
+        gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    gl_.DepthFunc(GL_LESS);
+    gl_.DepthMask(blended || step == 0 ? GL_FALSE : GL_TRUE);
+    gl_.Enable(GL_CULL_FACE);
+    gl_.CullFace(step == 3 ? GL_FRONT : GL_BACK);
+    if (step == 0 || step == 5) gl_.Disable(GL_CULL_FACE);
+    if (step == 0) {
+        gl_.Disable(GL_DEPTH_TEST);
+    } else {
+        gl_.Enable(GL_DEPTH_TEST);
+    }
+    switch (step) {
+        case 0:
+            gl_.UseProgram(programs_.sky.id());
+            gl_.BindVertexArray(empty_vao_.id());
+            gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+            break;
+        case 1:
+        case 2:
+        case 4:
+            gl_.UseProgram(programs_.mesh.id());
+            gl_.BindVertexArray(step == 2 ? warm_batch_->vao.id() : mesh->vao.id());
+            gl_.DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+            break;
+        case 3:
+            gl_.UseProgram(programs_.hull.id());
+            gl_.BindVertexArray(mesh->vao.id());
+            gl_.DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+            break;
+        case 5: {
+            const SpriteVertex vertices[3] = {};
+            const std::uint32_t indices[3] = {0, 1, 2};
+            gl_.UseProgram(programs_.sprite.id());
+            gl_.BindVertexArray(sprite_vao_.id());
+            gl_.BindBuffer(GL_ARRAY_BUFFER, sprite_vbo_.id());
+            gl_.BufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
+            gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+            gl_.ActiveTexture(GL_TEXTURE0);
+            gl_.BindTexture(GL_TEXTURE_2D, atlas_texture_.id());
+            gl_.DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+            break;
+        }
+        default: break;
+    }
+    gl_.BindVertexArray(0);
+    gl_.DepthMask(GL_TRUE);
+    gl_.CullFace(GL_BACK);
+    return true;
+}
+
+void GlRenderer::EndPreparing() {
+    if (!preparing_) return;
+    preparing_ = false;
+    warm_target_ = RenderTarget();
+    warm_batch_.reset();
+    warm_mesh_.reset();  // its upload goes with the next sweep
 }
 
 void GlRenderer::Present() {

@@ -59,6 +59,7 @@ public:
 
     int Order() const override { return 1000; }
     void OnRender() override;
+    void OnSceneUnloaded() override { sweep_pending_ = true; }
 
     // Shows the last picture again (the window was uncovered or resized while paused).
     void Present();
@@ -104,6 +105,19 @@ private:
     // The mesh with its smoothed normals, for outlines.
     const GpuMesh* HullMeshFor(const SharedMesh& mesh);
     RenderTarget* TargetFor(const std::shared_ptr<ui::Texture>& texture);
+    // The scene's programs, built now unless the first frames built them already; false (and
+    // nothing drawn from then on) when one does not build.
+    bool SceneProgramsReady();
+    // Until the first frame with a camera, the frames use the time the driver spends drawing
+    // their picture (flushed first, shown after): the scene's programs are built, then each
+    // way the scene's passes draw is drawn once where nobody sees it, so that a driver which
+    // makes its code for a way of drawing when first asked (a software one does) has made it
+    // before the first frame that shows a scene. It stops as soon as the picture is drawn (at
+    // least one step a frame); what is left is done by the first frame that needs it.
+    void PrepareWhileDrawing();
+    bool BuildNextSceneProgram();
+    bool WarmUp(int step);  // false once there is no such step
+    void EndPreparing();
     void UploadAtlas();
     void BindTarget(RenderTarget& target);
     void Sweep();
@@ -119,6 +133,13 @@ private:
     bool ready_ = false;
     std::string error_;
     bool synchronous_ = false;
+    // A scene went: its meshes' copies are let go before the next scene's are uploaded.
+    bool sweep_pending_ = false;
+    bool preparing_ = true;
+    int warm_step_ = 0;
+    RenderTarget warm_target_;  // formats of the picture's, one pixel
+    SharedMesh warm_mesh_;
+    std::unique_ptr<GpuMesh> warm_batch_;  // the static batches' vertex layout
 
     RenderTarget screen_;
     RenderTarget blur_a_, blur_b_;

@@ -218,31 +218,57 @@ std::string Join(const char* a, const char* b, const char* c) { return std::stri
 }  // namespace
 
 bool Programs::Build(const Api& gl, std::string* error) {
+    if (!BuildInterface(gl, error)) return false;
+    while (!SceneBuilt()) {
+        if (!BuildNextScene(gl, error)) return false;
+    }
+    return true;
+}
+
+bool Programs::BuildInterface(const Api& gl, std::string* error) {
+    const std::vector<std::pair<GLuint, const char*>> spriteAttributes = {
+        {kPosition, "aPosition"}, {kUv, "aUv"}, {kColor, "aColor"}, {kParams, "aParams"}};
+    sprite = Program::Build(gl, "sprite", kSpriteVertex,
+                            Join(kSpriteFragmentHead, kFogFunctions, kSpriteFragmentBody),
+                            spriteAttributes, error);
+    if (!sprite) return false;
+    present = Program::Build(gl, "present", kFullScreenVertex, kPresentFragment, {}, error);
+    return static_cast<bool>(present);
+}
+
+bool Programs::BuildNextScene(const Api& gl, std::string* error) {
     const std::vector<std::pair<GLuint, const char*>> meshAttributes = {
         {kPosition, "aPosition"},
         {kNormal, "aNormal"},
         {kColor, "aColor"},
         {kSmoothNormal, "aSmoothNormal"}};
-    const std::vector<std::pair<GLuint, const char*>> spriteAttributes = {
-        {kPosition, "aPosition"}, {kUv, "aUv"}, {kColor, "aColor"}, {kParams, "aParams"}};
-    mesh = Program::Build(gl, "mesh", kMeshVertex,
-                          Join(kMeshFragmentHead, kFogFunctions, kMeshFragmentBody), meshAttributes,
-                          error);
-    if (!mesh) return false;
-    hull = Program::Build(gl, "outline", kHullVertex,
-                          Join(kHullFragmentHead, kFogFunctions, kHullFragmentBody), meshAttributes,
-                          error);
-    if (!hull) return false;
-    sky = Program::Build(gl, "sky", kFullScreenVertex, kSkyFragment, {}, error);
-    if (!sky) return false;
-    sprite = Program::Build(gl, "sprite", kSpriteVertex,
-                            Join(kSpriteFragmentHead, kFogFunctions, kSpriteFragmentBody),
-                            spriteAttributes, error);
-    if (!sprite) return false;
-    filter = Program::Build(gl, "filter", kFullScreenVertex, kFilterFragment, {}, error);
-    if (!filter) return false;
-    present = Program::Build(gl, "present", kFullScreenVertex, kPresentFragment, {}, error);
-    return static_cast<bool>(present);
+    Program* built = nullptr;
+    switch (scene_built_) {
+        case 0:
+            mesh = Program::Build(gl, "mesh", kMeshVertex,
+                                  Join(kMeshFragmentHead, kFogFunctions, kMeshFragmentBody),
+                                  meshAttributes, error);
+            built = &mesh;
+            break;
+        case 1:
+            hull = Program::Build(gl, "outline", kHullVertex,
+                                  Join(kHullFragmentHead, kFogFunctions, kHullFragmentBody),
+                                  meshAttributes, error);
+            built = &hull;
+            break;
+        case 2:
+            sky = Program::Build(gl, "sky", kFullScreenVertex, kSkyFragment, {}, error);
+            built = &sky;
+            break;
+        case 3:
+            filter = Program::Build(gl, "filter", kFullScreenVertex, kFilterFragment, {}, error);
+            built = &filter;
+            break;
+        default: return true;
+    }
+    if (!*built) return false;
+    ++scene_built_;
+    return true;
 }
 
 }  // namespace eng::gl

@@ -26,6 +26,16 @@ struct Programs {
 
     // False, with the first failure in `error`, when a program does not build.
     bool Build(const Api& gl, std::string* error);
+    // The same in two parts: the interface's programs (sprite and present: all that a frame
+    // without cameras draws with), then the scene's, one program a call (a no-op once all are
+    // built), so that a renderer can build those while the driver draws its first frames.
+    bool BuildInterface(const Api& gl, std::string* error);
+    bool BuildNextScene(const Api& gl, std::string* error);
+    bool SceneBuilt() const { return scene_built_ == kScenePrograms; }
+
+private:
+    static constexpr int kScenePrograms = 4;  // mesh, hull, sky, filter
+    int scene_built_ = 0;
 };
 
 }  // namespace eng::gl

@@ -267,6 +267,71 @@ TEST_F(LifecycleTest, WaitingFirstFrameComesWhicheverWayTheComponentIsSwitchedOn
     }
 }
 
+// A scene of many components loses a few, or most, in one frame: whichever way the engine
+// tidies its lists, the survivors keep their frames in execution order, a component that died
+// waiting never gets its first frame, and one destroyed alone leaves the rest of its object.
+TEST_F(LifecycleTest, WhatDiesLeavesEveryListAndTheSurvivorsKeepTheirOrder) {
+    constexpr int kObjects = 200;
+    struct Case {
+        const char* what;
+        int every;  // every `every`-th object dies
+    } cases[] = {{"a few", 40}, {"most", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::ResetProcessState();
+        eng::Engine e;
+        struct Row {
+            Probe* runs;   // on, with frames
+            Probe* waits;  // off: waits for its first frame
+            Probe* lone;   // destroyed alone in some rows
+            bool dies = false;
+            bool loneDies = false;
+        };
+        std::vector<Row> rows;
+        for (int i = 0; i < kObjects; ++i) {
+            auto& o = e.CreateObject(std::to_string(i));
+            Row row{&o.AddComponent<Probe>("p" + std::to_string(i), (i * 7) % 5),
+                    &o.AddComponent<Probe>("w" + std::to_string(i)),
+                    &o.AddComponent<Probe>("l" + std::to_string(i))};
+            row.waits->SetEnabled(false);
+            row.dies = i % c.every == 0 && i != kObjects - 1;
+            row.loneDies = !row.dies && i % 50 == 1;
+            rows.push_back(row);
+        }
+        e.Step(kFrame);
+        for (Row& row : rows) {
+            if (row.dies) e.Destroy(row.runs->gameObject());
+            if (row.loneDies) e.Destroy(*row.lone);
+        }
+        e.Step(kFrame);
+
+        g_calls.clear();
+        std::vector<const Row*> alive;
+        for (const Row& row : rows) {
+            if (row.dies) continue;
+            alive.push_back(&row);
+            EXPECT_EQ(row.runs->gameObject().Components().size(), row.loneDies ? 2u : 3u);
+            row.runs->log_updates = true;
+            row.waits->SetEnabled(true);
+        }
+        e.Step(kFrame);
+        std::vector<std::string> updates, starts;
+        for (const std::string& call : g_calls) {
+            if (call[0] == 'p' && call.ends_with(".Update")) updates.push_back(call);
+            if (call[0] == 'w' && call.ends_with(".Start")) starts.push_back(call);
+        }
+        std::stable_sort(alive.begin(), alive.end(), [](const Row* a, const Row* b) {
+            return a->runs->ExecutionOrder() < b->runs->ExecutionOrder();
+        });
+        std::vector<std::string> expected;
+        for (const Row* row : alive)
+            expected.push_back("p" + row->runs->gameObject().name() + ".Update");
+        EXPECT_EQ(updates, expected);
+        EXPECT_EQ(starts.size(), alive.size());
+        EXPECT_EQ(e.ObjectCount(), alive.size());
+    }
+}
+
 TEST_F(LifecycleTest, LookupsSkipInactiveObjects) {
     auto& a = engine.CreateObject("Racer");
     a.SetTag("Player");

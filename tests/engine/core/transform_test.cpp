@@ -16,6 +16,24 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
+// Root > Mid > Leaf, and Other beside them, in an engine of their own.
+struct Chain {
+    eng::Transform& root;
+    eng::Transform& mid;
+    eng::Transform& leaf;
+    eng::Transform& other;  // off the chain
+};
+
+struct ChainScene {
+    bool fresh = (eng::ResetProcessState(), true);  // before the engine is made
+    eng::Engine engine;
+    eng::Transform& root = engine.CreateObject("Root").transform();
+    eng::Transform& mid = root.gameObject().AddChild("Mid").transform();
+    eng::Transform& leaf = mid.gameObject().AddChild("Leaf").transform();
+    eng::Transform& other = engine.CreateObject("Other").transform();
+    Chain chain{root, mid, leaf, other};
+};
+
 TEST(TransformTest, EulerAnglesRoundTripInTheirOneForm) {
     struct Case {
         glm::vec3 in, out;
@@ -56,12 +74,6 @@ TEST(TransformTest, ReparentingKeepsTheWorldPlacementUnlessAskedNotTo) {
 
 // World values are remembered between reads: every change along the chain must show at once.
 TEST(TransformTest, WorldValuesFollowEveryChangeAlongTheChain) {
-    struct Chain {
-        eng::Transform& root;
-        eng::Transform& mid;
-        eng::Transform& leaf;
-        eng::Transform& other;  // a moved, turned, scaled object off the chain
-    };
     struct Case {
         const char* change;
         void (*apply)(Chain&);
@@ -93,12 +105,8 @@ TEST(TransformTest, WorldValuesFollowEveryChangeAlongTheChain) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.change);
-        eng::ResetProcessState();
-        eng::Engine engine;
-        auto& root = engine.CreateObject("Root").transform();
-        auto& mid = root.gameObject().AddChild("Mid").transform();
-        auto& leaf = mid.gameObject().AddChild("Leaf").transform();
-        auto& other = engine.CreateObject("Other").transform();
+        ChainScene scene;
+        auto& [root, mid, leaf, other] = scene.chain;
         root.SetLocalPosition({1, 2, 3});
         root.SetLocalRotation(eng::QuatFromEuler({0, 30, 0}));
         mid.SetLocalPosition({0, 1, 4});
@@ -113,8 +121,7 @@ TEST(TransformTest, WorldValuesFollowEveryChangeAlongTheChain) {
             (void)t->LocalToWorld();
             (void)t->Rotation();
         }
-        Chain chain{root, mid, leaf, other};
-        k.apply(chain);
+        k.apply(scene.chain);
         // The leaf's world values, composed afresh from the local values up its chain.
         glm::mat4 m(1.0f);
         glm::quat q(1, 0, 0, 0);
@@ -127,6 +134,71 @@ TEST(TransformTest, WorldValuesFollowEveryChangeAlongTheChain) {
         ExpectNear(leaf.Position(), glm::vec3(m[3]));
         ExpectNear(leaf.TransformPoint({1, 1, 1}), glm::vec3(m * glm::vec4(1, 1, 1, 1)));
         ExpectNear(leaf.Forward(), glm::normalize(q) * glm::vec3(0, 0, 1));
+    }
+}
+
+// Watchers of many resting objects compare the stamp instead of walking up the chain: it must
+// move on for every change that reaches the world values, however many times, and for nothing
+// else. Nothing is read but the stamp, so what carries a change down is the stamp's own read.
+TEST(TransformTest, TheChangeStampMovesOnForEveryChangeAlongTheChainAndNothingElse) {
+    struct Case {
+        const char* change;
+        bool reaches;
+        void (*apply)(Chain&);
+    } cases[] = {
+        {"root moved", true,
+         [](Chain& c) {
+             c.root.SetLocalPosition({3, -1, 2});
+         }},
+        {"root turned", true,
+         [](Chain& c) {
+             c.root.SetRotation(eng::QuatFromEuler({0, 45, 0}));
+         }},
+        {"mid scaled", true,
+         [](Chain& c) {
+             c.mid.SetLocalScale({2, 1, 0.5f});
+         }},
+        {"mid placed in the world", true,
+         [](Chain& c) {
+             c.mid.SetPosition({-4, 2, 9});
+         }},
+        {"leaf turned by angles", true,
+         [](Chain& c) {
+             c.leaf.SetLocalEulerAngles({20, 0, 70});
+         }},
+        // Each time to the other place, so that the second round is a move too.
+        {"mid under the other and back", true,
+         [](Chain& c) { c.mid.SetParent(c.mid.Parent() == &c.other ? &c.root : &c.other, false); }},
+        {"root under the other and back", true,
+         [](Chain& c) { c.root.SetParent(c.root.Parent() ? nullptr : &c.other, true); }},
+        {"leaf to the top and back", true,
+         [](Chain& c) { c.leaf.SetParent(c.leaf.Parent() ? nullptr : &c.mid, true); }},
+        {"the other moved", false,
+         [](Chain& c) {
+             c.other.SetLocalPosition({5, 5, 5});
+         }},
+        {"world values read", false,
+         [](Chain& c) {
+             (void)c.leaf.LocalToWorld();
+             (void)c.mid.Position();
+             (void)c.root.Rotation();
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.change);
+        ChainScene scene;
+        auto& [root, mid, leaf, other] = scene.chain;
+        root.SetLocalPosition({1, 2, 3});
+        mid.SetLocalPosition({0, 1, 4});
+        // Twice: a change forgets what the first read remembered, and the next read must
+        // remember it again for the second change to reach the leaf.
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            const std::uint64_t before = leaf.ChangeStamp();
+            EXPECT_EQ(leaf.ChangeStamp(), before);
+            k.apply(scene.chain);
+            EXPECT_EQ(leaf.ChangeStamp() != before, k.reaches);
+        }
     }
 }
 

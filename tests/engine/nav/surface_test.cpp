@@ -287,16 +287,99 @@ TEST_F(SurfaceTest, ALongCourseSpansManyTilesAsOneIslandPerPlatform) {
     }
 }
 
+// Built at once or on the worker, a build with bad settings gives nothing and says why, and the
+// next good build goes ahead.
 TEST_F(SurfaceTest, BadSettingsBuildNothingAndSaySo) {
     Course();
+    for (const bool onWorker : {false, true}) {
+        SCOPED_TRACE(onWorker ? "on the worker" : "at once");
+        eng::Log::Clear();
+        auto& surface = engine.CreateObject("Navigation").AddComponent<eng::NavMeshSurface>();
+        surface.buildOnWorker = onWorker;
+        surface.cellSize = 0.0f;
+        surface.BuildNavMesh();
+        EXPECT_FALSE(surface.HasData());
+        EXPECT_TRUE(LogHas("NavMeshSurface on 'Navigation'", eng::LogLevel::Error));
+        surface.cellSize = 0.2f;
+        surface.BuildNavMesh();
+        EXPECT_TRUE(surface.HasData());
+        engine.Destroy(surface.gameObject());
+        Frames(1);
+    }
+}
+
+// A surface that builds on a worker thread gives every answer the build made at once gives,
+// through a rebuild too: whatever asks waits for the worker.
+TEST_F(SurfaceTest, AWorkerBuildAnswersAsABuildMadeAtOnce) {
+    auto course = Course();
+    auto& now = Surface();
+    auto& worker = engine.CreateObject("Worker").AddComponent<eng::NavMeshSurface>();
+    worker.include = now.include;
+    worker.buildOnWorker = true;
+    const auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(worker.revision(), now.revision());
+        ASSERT_TRUE(worker.HasData());
+        EXPECT_EQ(worker.IslandCount(), now.IslandCount());
+        for (int i = 0; i < 5; ++i) {
+            for (const glm::vec3 off : {glm::vec3(0.0f), glm::vec3(6.6f, 0.3f, 5.5f),
+                                        glm::vec3(30.0f, 0.0f, 0.0f), glm::vec3(0, 0, 10)}) {
+                const glm::vec3 p = CourseTop(i) + off;
+                EXPECT_EQ(worker.IslandOf(p), now.IslandOf(p));
+                EXPECT_EQ(worker.ClosestPoint(p, 1.5f), now.ClosestPoint(p, 1.5f));
+            }
+        }
+    };
+    worker.BuildNavMesh();
+    same("first build");
+    // The same course again is no new build, even while the first is still on the worker.
+    worker.RemoveData();
+    now.RemoveData();
+    worker.BuildNavMesh();
+    worker.BuildNavMesh();
+    now.BuildNavMesh();
+    same("built twice");
+
+    course[1]->transform().SetPosition(CourseTop(1) + glm::vec3(30.0f, -0.5f, 0.0f));
+    course[3]->SetActive(false);
+    worker.BuildNavMesh();
+    now.BuildNavMesh();
+    same("after the course changed");
+}
+
+TEST_F(SurfaceTest, AWorkerBuildIsMadeAtOnceForAgentsAndWaitedForByNewOnes) {
+    Platform({0.0f, 0.0f, 0.0f});
+    Platform({0.0f, 0.0f, 40.0f});
+    auto& waiting = Agent({0.0f, 0.0f, 0.0f}, "Waiting");
+    ASSERT_FALSE(waiting.isOnNavMesh());
     auto& surface = engine.CreateObject("Navigation").AddComponent<eng::NavMeshSurface>();
-    surface.cellSize = 0.0f;
+    surface.buildOnWorker = true;
     surface.BuildNavMesh();
-    EXPECT_FALSE(surface.HasData());
-    EXPECT_TRUE(LogHas("NavMeshSurface on 'Navigation'", eng::LogLevel::Error));
-    surface.cellSize = 0.2f;
+    // An agent on the world is told of the mesh as it is built: it is on it at once.
+    EXPECT_TRUE(waiting.isOnNavMesh());
+
+    engine.Destroy(waiting.gameObject());
+    Frames(1);
+    surface.cellSize = 0.25f;
+    surface.BuildNavMesh();
+    // One switched on while the build is on the worker finds its place on the new mesh.
+    auto& late = Agent({0.0f, 0.0f, 40.0f}, "Late");
+    EXPECT_TRUE(late.isOnNavMesh());
+    EXPECT_TRUE(late.SetDestination({2.0f, 0.0f, 41.0f}));
+}
+
+TEST_F(SurfaceTest, AWorkerBuildGoesWithItsSurface) {
+    Course();
+    auto& surface = engine.CreateObject("Navigation").AddComponent<eng::NavMeshSurface>();
+    surface.buildOnWorker = true;
     surface.BuildNavMesh();
     EXPECT_TRUE(surface.HasData());
+    // Destroyed while its next build is still on the worker.
+    surface.agentRadius = 0.5f;
+    surface.BuildNavMesh();
+    engine.Destroy(surface.gameObject());
+    Frames(1);
+    EXPECT_EQ(engine.FindObjectOfType<eng::NavMeshSurface>(), nullptr);
 }
 
 }  // namespace

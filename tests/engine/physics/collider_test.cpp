@@ -187,6 +187,48 @@ TEST_F(ColliderTest, StaticCollidersFollowTheirTransforms) {
     EXPECT_LT(Y(ball), -2.0f);
 }
 
+// The edit check only looks at colliders whose transform stamp moved on: a move of an ancestor,
+// a new parent and a parent's new parent must all reach the static collider below.
+TEST_F(ColliderTest, StaticCollidersFollowTheirParentsAndNewParents) {
+    auto& holder = engine.CreateObject("Holder");
+    auto& grip = holder.AddChild("Grip");
+    auto& floor = Floor();
+    floor.transform().SetParent(&grip.transform());
+    auto& ball = Ball({0, 1, 0});
+    Steps(30);
+    EXPECT_NEAR(Y(ball), 0.5f, 0.02f);
+    holder.transform().SetPosition({0, -2.0f, 0});  // the floor's top now at -2
+    Steps(60);
+    EXPECT_NEAR(Y(ball), -1.5f, 0.02f);
+
+    auto& low = engine.CreateObject("Low");
+    low.transform().SetPosition({0, -3.0f, 0});
+    floor.transform().SetParent(&low.transform(), false);  // top at -3
+    Steps(60);
+    EXPECT_NEAR(Y(ball), -2.5f, 0.02f);
+
+    auto& lower = engine.CreateObject("Lower");
+    lower.transform().SetPosition({0, -1.0f, 0});
+    low.transform().SetParent(&lower.transform(), false);  // top at -4
+    Steps(60);
+    EXPECT_NEAR(Y(ball), -3.5f, 0.02f);
+}
+
+// A static collider put under a moving body joins it: the new parent is noticed.
+TEST_F(ColliderTest, AStaticColliderPutUnderABodyMovesWithIt) {
+    auto& plate = engine.CreateObject("Plate");
+    plate.transform().SetPosition({0, 10, 0});
+    plate.AddComponent<eng::BoxCollider>().size = {1, 0.2f, 1};
+    auto& ball = Ball({5, 10, 0});
+    Body(ball).SetUseGravity(false);
+    Steps(5);
+    plate.transform().SetParent(&ball.transform());
+    Body(ball).SetUseGravity(true);
+    Steps(30);
+    EXPECT_LT(Y(plate), 9.0f);
+    EXPECT_NEAR(Y(plate), Y(ball), 1e-3f);
+}
+
 TEST_F(ColliderTest, MeshCollidersAreStaticTriangles) {
     auto& ground = engine.CreateObject("Ground");
     ground.transform().SetPosition({0, 1, 0});

@@ -40,6 +40,82 @@ TEST_F(EventsTest, TriggerEnterThenStayEveryStepThenExit) {
     EXPECT_EQ(Lines("Ball.").size(), heard.size());
 }
 
+// A trigger carried by its parent onto a resting body still fires: the move of the parent alone
+// must reach the trigger below it.
+TEST_F(EventsTest, ATriggerMovedByItsParentFiresOnABodyItReaches) {
+    Floor();
+    Ball({0, 0.5f, 0});
+    auto& group = engine.CreateObject("Group");
+    group.transform().SetPosition({10, 0, 0});
+    auto& area = TriggerBox({10, 0.5f, 0}, {2, 2, 2});
+    area.transform().SetParent(&group.transform());
+    area.AddComponent<Probe>(&log);
+    Steps(5);
+    EXPECT_TRUE(Lines("Area.TriggerEnter").empty());
+    group.transform().SetPosition({0, 0, 0});
+    Steps(2);
+    EXPECT_EQ(Lines("Area.TriggerEnter(Ball)").size(), 1u);
+    group.transform().SetPosition({-10, 0, 0});
+    Steps(2);
+    EXPECT_EQ(Lines("Area.TriggerExit(Ball)").size(), 1u);
+}
+
+// A kinematic body left in place sleeps in Bullet with its own objects. What it touches must go
+// on as before: stays every step, an exit once it leaves, and an enter for whatever comes to it
+// while it rests, whether that moves, is switched on, or is a static collider carried to it.
+TEST_F(EventsTest, ARestingKinematicBodyHearsAsIfItWereAwake) {
+    auto piece = [this](const std::string& name, const glm::vec3& at) -> eng::GameObject& {
+        auto& o = TriggerBox(at, {1, 1, 1}, name);
+        o.AddComponent<eng::Rigidbody>().SetKinematic(true);
+        o.AddComponent<Probe>(&log);
+        return o;
+    };
+    auto& piece1 = piece("Piece", {0, 5, 0});
+    TriggerBox({0, 5, 0}, {3, 3, 3}, "Zone");
+    Steps(30);
+    const std::vector<std::string> heard = Lines("Piece.");
+    ASSERT_EQ(heard.size(), 30u);
+    EXPECT_EQ(heard.front(), "Piece.TriggerEnter(Zone)");
+    for (std::size_t i = 1; i < heard.size(); ++i) EXPECT_EQ(heard[i], "Piece.TriggerStay(Zone)");
+
+    // Another resting piece moved onto it by a script, after both have rested a while.
+    auto& piece2 = piece("Other", {10, 5, 0});
+    Steps(10);
+    piece2.transform().SetPosition({0.5f, 5, 0});
+    Steps(2);
+    EXPECT_EQ(Lines("Piece.TriggerEnter(Other)").size(), 1u);
+    EXPECT_EQ(Lines("Other.TriggerEnter(Piece)").size(), 1u);
+
+    // A static trigger switched on where it rests, and one carried to it by its parent.
+    auto& late = TriggerBox({0, 5, 0}, {0.5f, 0.5f, 0.5f}, "Late");
+    late.GetComponent<eng::BoxCollider>()->SetEnabled(false);
+    auto& carrier = engine.CreateObject("Carrier");
+    carrier.transform().SetPosition({0, 20, 0});
+    auto& carried = TriggerBox({0, 25, 0}, {0.5f, 0.5f, 0.5f}, "Carried");
+    carried.transform().SetParent(&carrier.transform());
+    Steps(10);
+    late.GetComponent<eng::BoxCollider>()->SetEnabled(true);
+    carrier.transform().SetPosition({0, 0, 0});
+    Steps(2);
+    EXPECT_EQ(Lines("Piece.TriggerEnter(Late)").size(), 1u);
+    EXPECT_EQ(Lines("Piece.TriggerEnter(Carried)").size(), 1u);
+    Steps(10);
+    carrier.transform().SetPosition({0, 20, 0});  // and away again, while the piece sleeps
+    Steps(2);
+    EXPECT_EQ(Lines("Piece.TriggerExit(Carried)").size(), 1u);
+
+    // It leaves at last: one exit from each, and no further word.
+    log.clear();
+    piece1.transform().SetPosition({0, -20, 0});
+    Steps(3);
+    EXPECT_TRUE(Lines("(Carried)").empty());
+    for (const char* other : {"Zone", "Other", "Late"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(Lines(std::string("Piece.TriggerExit(") + other + ")").size(), 1u);
+        EXPECT_EQ(Lines(std::string("Piece.TriggerStay(") + other + ")").size(), 0u);
+    }
+}
+
 TEST_F(EventsTest, WhichPairsProduceEvents) {
     enum Kind { Static, Kinematic, Moving };
     struct Side {

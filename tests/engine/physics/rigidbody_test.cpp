@@ -227,6 +227,28 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsItsTransformAndPushesWithItsSpeed) {
     EXPECT_GT(Body(ball).velocity().x, 1.0f);
 }
 
+// A kinematic platform that rested long enough to sleep still holds what lies on it, and
+// carries it with its speed once it moves again.
+TEST_F(RigidbodyTest, ARestingKinematicPlatformHoldsAndThenLifts) {
+    auto& platform = engine.CreateObject("Platform");
+    platform.transform().SetPosition({0, -0.5f, 0});
+    platform.AddComponent<eng::BoxCollider>().size = {10, 1, 10};
+    platform.AddComponent<eng::Rigidbody>().SetKinematic(true);
+    auto& ball = Ball({0, 0.5f, 0});
+    Steps(60);
+    EXPECT_NEAR(Y(ball), 0.5f, 0.02f);
+    bool lifting = true;
+    platform.AddComponent<EveryStep>([&] {
+        if (lifting) platform.transform().Translate({0, 2.0f * kDt, 0});
+    });
+    Steps(25);  // one unit up
+    lifting = false;
+    EXPECT_NEAR(Y(platform), 0.5f, 1e-3f);
+    EXPECT_NEAR(Y(ball), 1.5f, 0.05f);
+    Steps(60);
+    EXPECT_NEAR(Y(ball), 1.5f, 0.02f);
+}
+
 TEST_F(RigidbodyTest, SwitchingKinematicAtRunTime) {
     auto& ball = Ball({0, 10, 0});
     Body(ball).SetKinematic(true);

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/platform/data_folder.h"
@@ -62,6 +65,22 @@ protected:
     fs::path DbPath() const { return folder_ / "prefs.db"; }
     test::TempFolder folder_;
 };
+
+// A store of a few keys holds about what it uses: without the page cache's bulk block each
+// connection took some two hundred kilobytes up front (the game keeps several open at once).
+// Defined first: the setting only takes before anything in the process has started SQLite.
+TEST_F(PrefsTest, AFileStoreHoldsLittleMemoryBeyondItsPages) {
+    const sqlite3_int64 before = sqlite3_memory_used();
+    std::vector<std::unique_ptr<KeyValueStore>> stores;
+    for (int i = 0; i < 3; ++i) {
+        stores.push_back(KeyValueStore::OpenFile(folder_ / ("store" + std::to_string(i) + ".db")));
+        for (int k = 0; k < 40; ++k) stores.back()->SetInt("key" + std::to_string(k), k);
+        stores.back()->Flush();
+        ASSERT_EQ(stores.back()->GetInt("key39"), 39);
+    }
+    const sqlite3_int64 perStore = (sqlite3_memory_used() - before) / 3;
+    EXPECT_LT(perStore, 80 * 1024) << "bytes held by SQLite for each open store";
+}
 
 TEST_F(PrefsTest, AllThreeTypesRoundTripInMemory) {
     auto store = KeyValueStore::OpenMemory();

@@ -124,6 +124,68 @@ private:
     bool delegated_ = false;
 };
 
+// Frames without a camera (a loading screen's) prepare the scene's drawing while the driver
+// draws them; the first scene after them looks exactly as it does drawn straight away.
+TEST_F(GlPixelsTest, FramesBeforeTheFirstSceneChangeNothingOfItsPicture) {
+    if (Delegated()) return;
+    // Every pass: the sky, lit and unlit meshes, an outline, a blended mesh, the interface.
+    const auto scene = [](eng::Engine& e, eng::Camera& cam) {
+        auto& settings = eng::RenderWorld::Of(e).settings;
+        settings.skybox = eng::MakeSkyMaterial("Sky", {0, 0, 1, 1}, {1, 1, 1, 1}, {0, 1, 0, 1});
+        cam.clearFlags = eng::CameraClear::Skybox;
+        const auto box = [&](glm::vec3 at, eng::SharedMaterial material) -> eng::GameObject& {
+            auto& o = e.CreateObject("Box");
+            o.transform().SetPosition(at);
+            o.AddComponent<eng::MeshFilter>(eng::meshes::Box({2, 2, 2}));
+            o.AddComponent<eng::MeshRenderer>(std::move(material));
+            return o;
+        };
+        box({-1.5f, 1.5f, 0}, eng::MakeMaterial("Lit", {1, 0, 0, 1}));
+        box({1.5f, 1.5f, 0}, eng::MakeMaterial("Unlit", {0, 1, 0, 1}, eng::ShaderKind::Unlit));
+        box({-1.5f, -1.5f, 0}, eng::MakeOutlinedMaterial("Ring", {1, 1, 1, 1}, {1, 0, 1, 1}, 40));
+        box({1.5f, -1.5f, -1}, eng::MakeMaterial("Glass", {0, 0, 1, 0.5f}));
+    };
+    const auto canvas = [](eng::Engine& e) {
+        auto& c = e.CreateObject("Canvas");
+        c.AddComponent<eng::ui::Canvas>().referenceResolution = {0, 0};
+        c.AddComponent<eng::ui::RectTransform>();
+        auto& image = e.CreateObject("Image");
+        image.transform().SetParent(&c.transform());
+        auto& rt = image.AddComponent<eng::ui::RectTransform>();
+        rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+        rt.sizeDelta = {40, 40};
+        image.AddComponent<eng::ui::Image>().color = {1, 1, 0, 1};
+    };
+    canvas(*engine);
+    camera->SetEnabled(false);
+    // Enough frames for every step, at one a frame at least.
+    for (int i = 0; i < 12; ++i) Frame();
+    EXPECT_EQ(At(20, 20), glm::ivec4(255, 255, 0, 255));
+    camera->SetEnabled(true);
+    scene(*engine, *camera);
+    Frame();
+    const std::vector<std::uint8_t> prepared = pixels;
+
+    // The same scene in an engine whose first frame shows it.
+    eng::Engine straight;
+    straight.screen().SetResolution(200, 400);
+    auto& other = straight.AddSystem<eng::gl::GlRenderer>(straight, *window);
+    ASSERT_TRUE(other.Ready()) << other.Error();
+    auto& eye = straight.CreateObject("Main Camera");
+    eye.transform().SetPosition({0, 0, -10});
+    scene(straight, eye.AddComponent<eng::Camera>());
+    canvas(straight);
+    straight.Step(1.0f / 30.0f);
+    int ow = 0, oh = 0;
+    const std::vector<std::uint8_t> direct = other.ReadFrame(ow, oh);
+    ASSERT_EQ(ow, w);
+    ASSERT_EQ(oh, h);
+    EXPECT_TRUE(prepared == direct);
+    // Each pass drew something.
+    EXPECT_EQ(At(20, 20), glm::ivec4(255, 255, 0, 255));
+    EXPECT_NE(At(100, 395), At(100, 5));  // the sky's top and bottom
+}
+
 TEST_F(GlPixelsTest, MeshesShowInTheirMaterialsColourFacingTheCamera) {
     if (Delegated()) return;
     Box({0, 0, 0}, {1, 0, 0, 1});

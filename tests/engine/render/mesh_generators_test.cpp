@@ -47,6 +47,17 @@ TEST_P(MeshShapeTest, HasItsSizeCountsUnitNormalsAndOutwardWinding) {
     EXPECT_GT(faces, 0);
 }
 
+// A scene keeps hundreds of generated meshes: each holds its data and no spare room (a count
+// reserved too small grows the vectors to twice their size, one too large wastes the rest).
+TEST_P(MeshShapeTest, HoldsExactlyItsData) {
+    const SharedMesh m = GetParam().make();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->positions.capacity(), m->positions.size());
+    EXPECT_EQ(m->normals.capacity(), m->normals.size());
+    EXPECT_EQ(m->uvs.capacity(), m->uvs.size());
+    EXPECT_EQ(m->indices.capacity(), m->indices.size());
+}
+
 // Vertex counts: grids of (u + 1) x (v + 1), discs of a centre and (segments + 1) rim points.
 INSTANTIATE_TEST_SUITE_P(
     Shapes, MeshShapeTest,
@@ -95,6 +106,11 @@ TEST(MeshPathTest, StripsAndTubesFollowTheirPathAndSkipRepeatedPoints) {
     b = meshes::ComputeBounds(*tube);
     EXPECT_NEAR(b.Size().x, 2.0f, 1e-3f);
     EXPECT_NEAR(b.Size().y, 2.0f, 1e-3f);
+
+    for (const SharedMesh& m : {strip, tube}) {
+        EXPECT_EQ(m->positions.capacity(), m->positions.size()) << m->name;
+        EXPECT_EQ(m->indices.capacity(), m->indices.size()) << m->name;
+    }
 
     const glm::vec3 single[] = {{1, 2, 3}};
     EXPECT_EQ(meshes::Strip(single, 1.0f)->VertexCount(), 0u);

@@ -77,6 +77,10 @@ TEST_F(StaticBatchesTest, StillPiecesOfOneMaterialMergeInWorldSpaceOnceSettled) 
     EXPECT_EQ(merged.indices[box.indices.size()], box.indices[0] + n);
     ASSERT_EQ(Batch(a).colors.size(), merged.positions.size());
     EXPECT_EQ(Batch(a).colors[n], stone->color());
+    // The merged copy lives as long as the scene: it holds no spare room.
+    EXPECT_EQ(merged.positions.capacity(), merged.positions.size());
+    EXPECT_EQ(merged.indices.capacity(), merged.indices.size());
+    EXPECT_EQ(Batch(a).colors.capacity(), Batch(a).colors.size());
 }
 
 TEST_F(StaticBatchesTest, APieceThatMovesLeavesAtOnceAndComesBackWhenStillAgain) {
