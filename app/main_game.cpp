@@ -28,7 +28,6 @@
 #include "engine/base/console_markup.h"
 #include "engine/base/log.h"
 #include "engine/base/process_state.h"
-#include "engine/base/sdl_library.h"
 #include "engine/core/engine.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/http_client.h"
@@ -568,7 +567,7 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
     Clock::time_point last = Clock::now();
     while (!quit) {
         SDL_Event e;
-        while (eng::sdl::Api().SDL_PollEvent(&e)) {
+        while (SDL_PollEvent(&e)) {
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
                 debug.Toggle(engine);
                 continue;
@@ -595,7 +594,7 @@ int RunWindowed(const Options& o, eng::gl::Window& window, Clock::time_point lau
         }
         if (quit) break;
         if (paused) {
-            eng::sdl::Api().SDL_WaitEventTimeout(nullptr, 100);
+            SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
         ApplyScript(o.script, frame, engine.input());

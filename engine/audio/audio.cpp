@@ -1,5 +1,6 @@
 #include "engine/audio/audio.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/base/log.h"
-#include "engine/base/sdl_library.h"
 
 namespace eng {
 
@@ -31,7 +31,7 @@ struct State {
     State& operator=(const State&) = delete;
     // A device left open at exit must stop calling into the mixer before the mixer goes.
     ~State() {
-        if (device != 0) sdl::Api().SDL_CloseAudioDevice(device);
+        if (device != 0) SDL_CloseAudioDevice(device);
     }
 };
 
@@ -45,10 +45,10 @@ State& S() {
 class MixerLock {
 public:
     MixerLock() : device_(S().device) {
-        if (device_ != 0) sdl::Api().SDL_LockAudioDevice(device_);
+        if (device_ != 0) SDL_LockAudioDevice(device_);
     }
     ~MixerLock() {
-        if (device_ != 0) sdl::Api().SDL_UnlockAudioDevice(device_);
+        if (device_ != 0) SDL_UnlockAudioDevice(device_);
     }
     MixerLock(const MixerLock&) = delete;
     MixerLock& operator=(const MixerLock&) = delete;
@@ -195,14 +195,10 @@ void Audio::ClearSounds() {
 bool Audio::OpenDevice() {
     State& s = S();
     if (s.device != 0) return true;
-    if (std::string missing; !sdl::Load(&missing)) {
-        Log::Info("Audio: no sound device (" + missing + ")");
-        return false;
-    }
     std::optional<QuietStderr> quiet(std::in_place);
-    if (sdl::Api().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         quiet.reset();
-        Log::Info(std::string("Audio: no sound device (") + sdl::Api().SDL_GetError() + ")");
+        Log::Info(std::string("Audio: no sound device (") + SDL_GetError() + ")");
         return false;
     }
     SDL_AudioSpec want{};
@@ -214,26 +210,26 @@ bool Audio::OpenDevice() {
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware takes, so the mixer always
     // writes 48 kHz float stereo.
-    const SDL_AudioDeviceID device = sdl::Api().SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     quiet.reset();
     if (device == 0) {
-        Log::Info(std::string("Audio: no sound device (") + sdl::Api().SDL_GetError() + ")");
-        sdl::Api().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Log::Info(std::string("Audio: no sound device (") + SDL_GetError() + ")");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     s.channels = have.channels;
     s.device = device;
-    sdl::Api().SDL_PauseAudioDevice(device, 0);
-    Log::Info(std::string("Audio: sound on ") + sdl::Api().SDL_GetCurrentAudioDriver());
+    SDL_PauseAudioDevice(device, 0);
+    Log::Info(std::string("Audio: sound on ") + SDL_GetCurrentAudioDriver());
     return true;
 }
 
 void Audio::CloseDevice() {
     State& s = S();
     if (s.device == 0) return;
-    sdl::Api().SDL_CloseAudioDevice(s.device);  // waits for a running callback to return
+    SDL_CloseAudioDevice(s.device);  // waits for a running callback to return
     s.device = 0;
-    sdl::Api().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool Audio::DeviceOpen() { return S().device != 0; }

@@ -1,15 +1,15 @@
 #include "engine/render/gl/gl_api.h"
 
-#include "engine/base/sdl_library.h"
+#include <SDL.h>
 
 namespace eng::gl {
 
 bool Api::Load(std::string* error) {
-#define TORUS_GL_LOAD(fn, type)                                              \
-    fn = reinterpret_cast<type>(sdl::Api().SDL_GL_GetProcAddress("gl" #fn)); \
-    if (!fn) {                                                               \
-        if (error) *error = "the OpenGL driver has no gl" #fn;               \
-        return false;                                                        \
+#define TORUS_GL_LOAD(fn, type)                                   \
+    fn = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #fn)); \
+    if (!fn) {                                                    \
+        if (error) *error = "the OpenGL driver has no gl" #fn;    \
+        return false;                                             \
     }
     TORUS_GL_FUNCTIONS(TORUS_GL_LOAD)
 #undef TORUS_GL_LOAD
