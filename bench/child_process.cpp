@@ -93,4 +93,15 @@ std::optional<std::filesystem::path> BesideBenchmarks(const std::string& name) {
     return path;
 }
 
+std::optional<GameAgainstBare> FindGameAgainstBare(const std::string& purpose) {
+    const auto game = BesideBenchmarks("torusrun");
+    const auto bare = BesideBenchmarks("torus-bare-window");
+    if (!game || !bare) return std::nullopt;
+    return GameAgainstBare{
+        *game,
+        *bare,
+        std::filesystem::temp_directory_path() / (purpose + "-" + std::to_string(::getpid())),
+        {"KITEFLY_SERVICE_URL=http://127.0.0.1:9"}};
+}
+
 }  // namespace bench

@@ -28,4 +28,16 @@ ChildRun RunChild(const std::filesystem::path& program, const std::vector<std::s
 // A program built beside the benchmarks (in the build's bin folder), or nothing.
 std::optional<std::filesystem::path> BesideBenchmarks(const std::string& name);
 
+// What the start-up and memory comparisons run: the game and the bare window beside the
+// benchmarks, a data folder of this process's own named after `purpose`, and the environment
+// that points the game's service at a closed port, so its exchanges end at once.
+struct GameAgainstBare {
+    std::filesystem::path game;
+    std::filesystem::path bare;
+    std::filesystem::path data;
+    std::vector<std::string> environment;
+};
+// Nothing when either program is not built.
+std::optional<GameAgainstBare> FindGameAgainstBare(const std::string& purpose);
+
 }  // namespace bench

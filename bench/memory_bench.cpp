@@ -27,22 +27,20 @@ constexpr float kFrame = 1.0f / 30.0f;
 // headless game through the same race. `ratio` is the windowed game's peak (the larger of the
 // two) over the bare window's.
 void BM_MemoryPeakResident(benchmark::State& state) {
-    const auto game = bench::BesideBenchmarks("torusrun");
-    const auto bare = bench::BesideBenchmarks("torus-bare-window");
-    if (!game || !bare) {
+    const auto run = bench::FindGameAgainstBare("torus-mem");
+    if (!run) {
         state.SkipWithError("build torusrun and torus-bare-window beside the benchmarks first");
         return;
     }
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("torus-mem-" + std::to_string(::getpid()));
-    const std::vector<std::string> env{"KITEFLY_SERVICE_URL=http://127.0.0.1:9"};
+    const std::filesystem::path& data = run->data;
+    const std::vector<std::string>& env = run->environment;
     const auto gameRun = [&](std::vector<std::string> args, const std::string& folder) {
         args.insert(args.end(), {"--network", "online", "--data", (data / folder).string()});
-        return bench::RunChild(*game, args, "", env);
+        return bench::RunChild(run->game, args, "", env);
     };
     double bareMb = 0, homeMb = 0, raceMb = 0, headlessMb = 0;
     for (auto _ : state) {
-        const bench::ChildRun b = bench::RunChild(*bare, {"--frames", "30"}, "", env);
+        const bench::ChildRun b = bench::RunChild(run->bare, {"--frames", "30"}, "", env);
         const bench::ChildRun home = gameRun({"--until-home", "--frames", "300"}, "home");
         const bench::ChildRun race = gameRun({"--autopilot", "--frames", "600"}, "race");
         const bench::ChildRun headless =

@@ -125,19 +125,17 @@ BENCHMARK(BM_RenderGameSceneFrameHeadless)->Unit(benchmark::kMillisecond)->Itera
 //
 // Counters: the medians of both in milliseconds and `ratio`, the game's over the bare window's.
 void BM_RenderLaunchToStartScreen(benchmark::State& state) {
-    const auto game = bench::BesideBenchmarks("torusrun");
-    const auto bare = bench::BesideBenchmarks("torus-bare-window");
-    if (!game || !bare) {
+    const auto run = bench::FindGameAgainstBare("torus-bench");
+    if (!run) {
         state.SkipWithError("build torusrun and torus-bare-window beside the benchmarks first");
         return;
     }
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("torus-bench-" + std::to_string(::getpid()));
-    const std::vector<std::string> env{"KITEFLY_SERVICE_URL=http://127.0.0.1:9"};
+    const std::filesystem::path& data = run->data;
+    const std::vector<std::string>& env = run->environment;
     const std::vector<std::string> gameArgs{"--until-home", "--frames", "300",        "--network",
                                             "online",       "--data",   data.string()};
     // The first start answers the consent panel, as the player did once.
-    const bench::ChildRun first = bench::RunChild(*game, gameArgs, "home screen shown", env);
+    const bench::ChildRun first = bench::RunChild(run->game, gameArgs, "home screen shown", env);
     if (!first.marked) {
         state.SkipWithError(
             ("the game showed no home screen (run under xvfb-run): " + first.error).c_str());
@@ -148,9 +146,9 @@ void BM_RenderLaunchToStartScreen(benchmark::State& state) {
     for (auto _ : state) {
         bench::ChildRun g, b;
         gameFirst = !gameFirst;
-        if (gameFirst) g = bench::RunChild(*game, gameArgs, "home screen shown", env);
-        b = bench::RunChild(*bare, {}, "first frame swapped", env);
-        if (!gameFirst) g = bench::RunChild(*game, gameArgs, "home screen shown", env);
+        if (gameFirst) g = bench::RunChild(run->game, gameArgs, "home screen shown", env);
+        b = bench::RunChild(run->bare, {}, "first frame swapped", env);
+        if (!gameFirst) g = bench::RunChild(run->game, gameArgs, "home screen shown", env);
         if (!g.marked || !b.marked) {
             state.SkipWithError(("no frame shown: " + g.error + b.error).c_str());
             break;
